@@ -1,0 +1,3 @@
+#pragma once
+
+#define VRDN_PLATFORM_API __attribute__((visibility("default")))
