@@ -1,0 +1,3 @@
+#pragma once
+
+#define PELLORIN_API __attribute__((visibility("default")))
