@@ -5,7 +5,7 @@
 namespace vrdn::testing {
 
 ScopedEnv::ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
-    if (const char* old = std::getenv(name_.c_str()))
+    if (const char *old = std::getenv(name_.c_str()))
         old_ = old;
     if (value)
         setenv(name_.c_str(), value->c_str(), 1);

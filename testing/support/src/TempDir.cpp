@@ -9,7 +9,7 @@
 namespace vrdn::testing {
 
 TempDir::TempDir() {
-    const char* base = std::getenv("TMPDIR");
+    const char *base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/vrdn-test-XXXXXX";
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("mkdtemp failed for " + pattern);
@@ -21,7 +21,7 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-std::filesystem::path TempDir::WriteFile(const std::string& name, const std::string& bytes) const {
+std::filesystem::path TempDir::WriteFile(const std::string &name, const std::string &bytes) const {
     std::filesystem::path file = path_ / name;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -31,7 +31,7 @@ std::filesystem::path TempDir::WriteFile(const std::string& name, const std::str
     return file;
 }
 
-std::string TempDir::ReadFile(const std::filesystem::path& file) {
+std::string TempDir::ReadFile(const std::filesystem::path &file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

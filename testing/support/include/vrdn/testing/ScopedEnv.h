@@ -10,8 +10,8 @@ class ScopedEnv {
 public:
     ScopedEnv(std::string name, std::optional<std::string> value);
     ~ScopedEnv();
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
 
 private:
     std::string name_;
