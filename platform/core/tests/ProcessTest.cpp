@@ -1,0 +1,175 @@
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "vrdn/platform/clock.h"
+#include "vrdn/platform/process.h"
+#include "vrdn/platform/program.h"
+#include "vrdn/testing/ChildProgram.h"
+#include "vrdn/testing/ScopedEnv.h"
+#include "vrdn/testing/TempDir.h"
+
+using namespace vrdn::platform;
+using vrdn::testing::ChildProgramPath;
+using vrdn::testing::TempDir;
+
+namespace {
+
+constexpr auto kLimit = std::chrono::seconds(30);
+constexpr int kSigKillStatus = 128 + 9;
+
+std::vector<std::string> ChildArgs(std::initializer_list<std::string> args) {
+    std::vector<std::string> argv{ChildProgramPath().string()};
+    argv.insert(argv.end(), args);
+    return argv;
+}
+
+// Pids of this user's processes whose executable file is named name.
+std::vector<pid_t> ProcessesNamed(const std::string &name) {
+    std::vector<pid_t> pids;
+    DIR *proc = opendir("/proc");
+    while (dirent *e = readdir(proc)) {
+        pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
+        if (pid <= 0)
+            continue;
+        std::error_code ec;
+        auto exe = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
+        if (!ec && exe.filename() == name)
+            pids.push_back(pid);
+    }
+    closedir(proc);
+    return pids;
+}
+
+// Waits until /proc has no entry for pid (ended and reaped).
+bool Gone(pid_t pid) {
+    for (int i = 0; i < 1000; ++i) {
+        if (!std::filesystem::exists("/proc/" + std::to_string(pid)))
+            return true;
+        SleepMs(10);
+    }
+    return false;
+}
+
+TEST(RunProgram, ExitStatus) {
+    struct Case {
+        std::string code;
+        int status;
+    } const cases[] = {{"0", 0}, {"3", 3}, {"-1", 255}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        RunResult r = RunProgram(ChildProgramPath(), ChildArgs({"exit", c.code}), kLimit);
+        EXPECT_TRUE(r.started);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitStatus, c.status);
+    }
+}
+
+TEST(RunProgram, KilledAndReapedAtTheLimit) {
+    TempDir dir;
+    vrdn::testing::ProgramTree tree(dir.Path());
+    const std::string name = "sleeper-" + std::to_string(getpid());
+    auto sleeper = tree.AddChild(name);
+    RunResult r = RunProgram(sleeper, {sleeper.string(), "sleep", "600000"}, std::chrono::milliseconds(200));
+    EXPECT_TRUE(r.started);
+    EXPECT_TRUE(r.timedOut);
+    EXPECT_EQ(r.exitStatus, kSigKillStatus);
+    EXPECT_TRUE(ProcessesNamed(name).empty()) << "the child still runs";
+}
+
+TEST(RunProgram, OutputFileTakesStdoutAndStderr) {
+    TempDir dir;
+    auto log = dir.WriteFile("tool.log", "old text that must go\n");
+    RunResult r = RunProgram(ChildProgramPath(), ChildArgs({"print", "to stdout\n", "to stderr\n"}), kLimit,
+                             log.string());
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(TempDir::ReadFile(log), "to stdout\nto stderr\n");
+}
+
+TEST(RunProgram, StdinIsAtEndOfFile) {
+    RunResult r = RunProgram(ChildProgramPath(), ChildArgs({"stdin"}), kLimit);
+    EXPECT_EQ(r.exitStatus, 0);
+}
+
+TEST(RunProgram, ArgumentsAreNeverShellText) {
+    TempDir dir;
+    auto log = dir / "out.log";
+    auto marker = dir / "made-by-shell";
+    std::string text = "a b; touch " + marker.string() + " $(id) `id` 'q'";
+    RunResult r = RunProgram(ChildProgramPath(), ChildArgs({"print", text, ""}), kLimit, log.string());
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(TempDir::ReadFile(log), text);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+TEST(RunProgram, OnlyAbsolutePathsStart) {
+    TempDir dir;
+    std::filesystem::copy_file(ChildProgramPath(), dir / "child");
+    std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    vrdn::testing::ScopedEnv path("PATH", dir.Path().string());
+    EXPECT_FALSE(RunProgram("child", {"child", "exit", "0"}, kLimit).started);
+    EXPECT_FALSE(RunProgram("./child", {"child", "exit", "0"}, kLimit).started);
+    EXPECT_FALSE(StartProgram("child", {"child", "exit", "0"}));
+    std::filesystem::current_path(old);
+    EXPECT_FALSE(RunProgram((dir / "none").string(), {"none"}, kLimit).started);
+}
+
+TEST(StartProgram, ReapsTheChildInTheBackground) {
+    TempDir dir;
+    vrdn::testing::ProgramTree tree(dir.Path());
+    const std::string name = "bg-" + std::to_string(getpid());
+    auto child = tree.AddChild(name);
+    ASSERT_TRUE(StartProgram(child.string(), {child.string(), "sleep", "300"}));
+    std::vector<pid_t> pids = ProcessesNamed(name);
+    ASSERT_EQ(pids.size(), 1u);
+    EXPECT_TRUE(Gone(pids[0])) << "left as a zombie";
+}
+
+TEST(FindOutsideProgram, ProgramFolderThenUsrBinOnly) {
+    // The tests' own folder holds the child program.
+    EXPECT_EQ(FindOutsideProgram("vrdn_test_child"), ProgramFolder() + "/vrdn_test_child");
+    EXPECT_EQ(FindOutsideProgram("vrdn_test_child.EXE"), ProgramFolder() + "/vrdn_test_child");
+    EXPECT_EQ(FindOutsideProgram("env"), "/usr/bin/env");
+    EXPECT_EQ(FindOutsideProgram("env.exe"), "/usr/bin/env");
+
+    TempDir dir;
+    std::filesystem::copy_file(ChildProgramPath(), dir / "only-here");
+    std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    vrdn::testing::ScopedEnv path("PATH", dir.Path().string());
+    EXPECT_EQ(FindOutsideProgram("only-here"), "");
+    std::filesystem::current_path(old);
+    EXPECT_EQ(FindOutsideProgram("../bin/env"), "");
+    EXPECT_EQ(FindOutsideProgram(""), "");
+    EXPECT_EQ(FindOutsideProgram("no-such-tool-anywhere"), "");
+}
+
+TEST(EndOtherInstances, EndsCopiesByNameSparingItselfAndOthers) {
+    TempDir dir;
+    vrdn::testing::ProgramTree tree(dir.Path());
+    const std::string tag = std::to_string(getpid());
+    auto victim = tree.AddChild("victim-" + tag);
+    auto ender = tree.AddChild("VICTIM-" + tag); // the same name to a case-blind eye
+    auto bystander = tree.AddChild("bystander-" + tag);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(StartProgram(victim.string(), {victim.string(), "sleep", "600000"}));
+    ASSERT_TRUE(StartProgram(bystander.string(), {bystander.string(), "sleep", "600000"}));
+    std::vector<pid_t> victims = ProcessesNamed(victim.filename());
+    ASSERT_EQ(victims.size(), 2u);
+
+    auto out = dir / "ended.txt";
+    RunResult r = RunProgram(ender, {ender.string(), "end", "Victim-" + tag}, kLimit, out.string());
+    EXPECT_EQ(r.exitStatus, 0) << "the ender ended itself";
+    EXPECT_EQ(TempDir::ReadFile(out), "2\n");
+    for (pid_t pid : victims)
+        EXPECT_TRUE(Gone(pid));
+    std::vector<pid_t> others = ProcessesNamed(bystander.filename());
+    ASSERT_EQ(others.size(), 1u) << "another name was hit";
+
+    EXPECT_EQ(EndOtherInstances(bystander.filename()), 1);
+    EXPECT_TRUE(Gone(others[0]));
+    EXPECT_EQ(EndOtherInstances(""), 0);
+}
+
+} // namespace
