@@ -1,0 +1,3 @@
+#pragma once
+
+#define KESTRANT_API __attribute__((visibility("default")))
