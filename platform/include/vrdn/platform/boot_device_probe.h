@@ -13,15 +13,15 @@ namespace vrdn::platform {
 class VRDN_PLATFORM_API BootDeviceProbe {
 public:
     // name: "COMn" or a device path.
-    static int ComBootDevice(const std::string& name);
+    static int ComBootDevice(const std::string &name);
     // The value of a revision text of four hex digits by the rule above.
-    static int FromRevision(const std::string& bcdDevice);
+    static int FromRevision(const std::string &bcdDevice);
 };
 
 namespace testing {
 // Answers ComBootDevice for "COMn" with value for the whole process
 // (the simulated phone's mode); a negative value removes the answer.
-VRDN_PLATFORM_API void SetComBootDevice(const std::string& comName, int value);
+VRDN_PLATFORM_API void SetComBootDevice(const std::string &comName, int value);
 VRDN_PLATFORM_API void ClearComBootDevices();
 } // namespace testing
 

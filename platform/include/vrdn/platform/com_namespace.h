@@ -21,8 +21,8 @@ public:
     static constexpr int kMaxNumber = 255;
     static constexpr size_t kMaxDescription = 255;
     static constexpr int kMaxLinkHops = 8;
-    static constexpr const char* kDefaultDirectory = "/dev/vrdn";
-    static constexpr const char* kDefaultDescription = "Serial Port";
+    static constexpr const char *kDefaultDirectory = "/dev/vrdn";
+    static constexpr const char *kDefaultDescription = "Serial Port";
 
     struct Entry {
         int number = 0;
@@ -46,7 +46,7 @@ public:
     static std::optional<std::string> Resolve(std::string_view name);
     // Follows symbolic links ourselves, each relative to its own folder, at
     // most kMaxLinkHops; nullopt when a hop fails or there are too many.
-    static std::optional<std::string> FollowLinks(const std::string& path);
+    static std::optional<std::string> FollowLinks(const std::string &path);
     // The COMn entries that resolve to a character device, ascending.
     static std::vector<Entry> List();
     // The entry whose device has this devnum; 0 when none.

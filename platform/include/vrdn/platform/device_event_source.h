@@ -28,8 +28,8 @@ struct DeviceEventConfig {
 class VRDN_PLATFORM_API DeviceEventSource {
 public:
     // The setup class of COM ports, as the class table names it.
-    static constexpr const char* kPortsClass = "{4D36E978-E325-11CE-BFC1-08002BE10318}";
-    static constexpr const char* kNullClass = "{00000000-0000-0000-0000-000000000000}";
+    static constexpr const char *kPortsClass = "{4D36E978-E325-11CE-BFC1-08002BE10318}";
+    static constexpr const char *kNullClass = "{00000000-0000-0000-0000-000000000000}";
 
     virtual ~DeviceEventSource();
     // False when the source cannot run at all (no events will come).
@@ -37,20 +37,20 @@ public:
     // One row of the class table: the null class does nothing, the Ports
     // class watches ttys (and the COM folder), the configured WinUSB class
     // watches USB interfaces. False when the row cannot be watched.
-    virtual bool Register(const std::string& classGuid) = 0;
+    virtual bool Register(const std::string &classGuid) = 0;
     virtual void Unregister() = 0;
     // Blocks until an event (true) or Quit (false).
-    virtual bool Wait(DeviceEvent* event) = 0;
+    virtual bool Wait(DeviceEvent *event) = 0;
     // Ends every Wait, now and later, until the next Start.
     virtual void Quit() = 0;
 };
 
 // A new source for the process: the udev/COM-folder one, or what a test
 // installed.
-VRDN_PLATFORM_API std::shared_ptr<DeviceEventSource> MakeDeviceEventSource(const DeviceEventConfig& config);
+VRDN_PLATFORM_API std::shared_ptr<DeviceEventSource> MakeDeviceEventSource(const DeviceEventConfig &config);
 
 namespace testing {
-using DeviceEventSourceFactory = std::function<std::shared_ptr<DeviceEventSource>(const DeviceEventConfig&)>;
+using DeviceEventSourceFactory = std::function<std::shared_ptr<DeviceEventSource>(const DeviceEventConfig &)>;
 // Replaces the factory for the whole process; empty restores the real one.
 VRDN_PLATFORM_API void SetDeviceEventSourceFactory(DeviceEventSourceFactory factory);
 } // namespace testing

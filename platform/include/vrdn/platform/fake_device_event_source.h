@@ -17,16 +17,16 @@ namespace vrdn::platform {
 class VRDN_PLATFORM_API FakeDeviceEventSource : public DeviceEventSource {
 public:
     bool Start() override;
-    bool Register(const std::string& classGuid) override;
+    bool Register(const std::string &classGuid) override;
     void Unregister() override;
-    bool Wait(DeviceEvent* event) override;
+    bool Wait(DeviceEvent *event) override;
     void Quit() override;
 
-    void Inject(const DeviceEvent& event);
+    void Inject(const DeviceEvent &event);
     void InjectPortArrival(int number);
     void InjectPortRemoval(int number);
-    void InjectInterfaceArrival(const std::string& path);
-    void InjectInterfaceRemoval(const std::string& path);
+    void InjectInterfaceArrival(const std::string &path);
+    void InjectInterfaceRemoval(const std::string &path);
 
     void FailStart(bool fail);
     // Register fails from the row with this index on (-1: never).

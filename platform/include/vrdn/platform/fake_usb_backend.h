@@ -41,19 +41,19 @@ public:
     using ControlHandler = std::function<ControlAnswer(uint8_t requestType, uint8_t request, uint16_t value,
                                                        uint16_t index, uint16_t length)>;
     // Called with the bytes of each bulk OUT transfer, on the host's thread.
-    using OutListener = std::function<void(const uint8_t* data, size_t size)>;
+    using OutListener = std::function<void(const uint8_t *data, size_t size)>;
 
     FakeUsbBackend();
     ~FakeUsbBackend() override;
 
     // Adds a device and returns its id; it is listed until Remove.
-    int Add(const Device& device);
+    int Add(const Device &device);
     // The device leaves: open handles fail with kErrorNoDevice from now on.
     void Remove(int id);
     void SetOutListener(int id, OutListener listener);
     void SetControlHandler(int id, ControlHandler handler);
     // Bytes the device sends to the host (bulk IN queue).
-    void PushIn(int id, const uint8_t* data, size_t size);
+    void PushIn(int id, const uint8_t *data, size_t size);
     // Everything the host sent with bulk OUT so far.
     std::vector<uint8_t> OutBytes(int id) const;
     // The next count transfers on endpoint of device id fail this way.
@@ -63,7 +63,7 @@ public:
     int OpenCount(int id) const;
 
     std::vector<UsbDeviceInfo> ListDevices() override;
-    int Open(const UsbDeviceInfo& which, std::unique_ptr<UsbDeviceHandle>* handle) override;
+    int Open(const UsbDeviceInfo &which, std::unique_ptr<UsbDeviceHandle> *handle) override;
 
 private:
     class Handle;

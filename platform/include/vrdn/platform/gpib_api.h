@@ -13,7 +13,7 @@ namespace vrdn::platform {
 class VRDN_PLATFORM_API GpibApi {
 public:
     using Addr = uint16_t;
-    static constexpr const char* kSoname = "libgpib.so.0";
+    static constexpr const char *kSoname = "libgpib.so.0";
     static constexpr int kErr = 0x8000;
     static constexpr int kCmpl = 0x100;
     static constexpr Addr kNoAddr = 0xFFFF;
@@ -26,12 +26,12 @@ public:
 
     void (*SendIFC)(int board) = nullptr;
     int (*ibconfig)(int ud, int option, int value) = nullptr;
-    void (*FindLstn)(int board, const Addr* addresses, Addr* results, int limit) = nullptr;
-    void (*DevClearList)(int board, const Addr* addresses) = nullptr;
+    void (*FindLstn)(int board, const Addr *addresses, Addr *results, int limit) = nullptr;
+    void (*DevClearList)(int board, const Addr *addresses) = nullptr;
     int (*ibdev)(int board, int pad, int sad, int timeout, int eoi, int eos) = nullptr;
-    int (*ibwrta)(int ud, const void* data, long count) = nullptr;
+    int (*ibwrta)(int ud, const void *data, long count) = nullptr;
     int (*ibwait)(int ud, int mask) = nullptr;
-    int (*ibrda)(int ud, void* data, long count) = nullptr;
+    int (*ibrda)(int ud, void *data, long count) = nullptr;
     int (*ibonl)(int ud, int online) = nullptr;
     int (*ThreadIbsta)() = nullptr;
     int (*ThreadIberr)() = nullptr;
@@ -39,7 +39,7 @@ public:
     long (*ThreadIbcntl)() = nullptr;
 
     // NI-488.2 mnemonic of an error code; "" for codes without one.
-    static const char* Mnemonic(int iberr);
+    static const char *Mnemonic(int iberr);
 
 private:
     explicit GpibApi(std::unique_ptr<DynamicLibrary> library) : library_(std::move(library)) {}

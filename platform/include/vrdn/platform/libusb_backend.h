@@ -14,14 +14,14 @@ public:
     // packets and keep the surplus for the next read.
     LibusbBackend();
     ~LibusbBackend() override;
-    LibusbBackend(const LibusbBackend&) = delete;
-    LibusbBackend& operator=(const LibusbBackend&) = delete;
+    LibusbBackend(const LibusbBackend &) = delete;
+    LibusbBackend &operator=(const LibusbBackend &) = delete;
 
     // False when libusb could not be initialised; every call then fails.
     bool IsReady() const;
 
     std::vector<UsbDeviceInfo> ListDevices() override;
-    int Open(const UsbDeviceInfo& which, std::unique_ptr<UsbDeviceHandle>* handle) override;
+    int Open(const UsbDeviceInfo &which, std::unique_ptr<UsbDeviceHandle> *handle) override;
 
 private:
     class Handle;

@@ -35,32 +35,32 @@ public:
     };
 
     ~SerialIo();
-    SerialIo(const SerialIo&) = delete;
-    SerialIo& operator=(const SerialIo&) = delete;
+    SerialIo(const SerialIo &) = delete;
+    SerialIo &operator=(const SerialIo &) = delete;
 
     // Opens a COM number's entry or a device path. It must be a character
     // device and a tty, and nobody else may hold it. Null with *error set to
     // the errno value on failure (ENOTTY for a file that is not a tty,
     // EBUSY when held).
-    static std::unique_ptr<SerialIo> Open(const std::string& nameOrPath, int* error);
+    static std::unique_ptr<SerialIo> Open(const std::string &nameOrPath, int *error);
 
     // Reads the line settings (the "device control block"); false with
     // LastError set when the tty refuses.
     bool ReadState();
     // Raw mode with the given settings; false with LastError (EINVAL for
     // values termios cannot express).
-    bool Configure(const Config& config);
+    bool Configure(const Config &config);
     // Only the speed changes; 0 is refused (EINVAL).
     bool SetBaudRate(uint32_t baudRate);
-    void SetTimeouts(const Timeouts& timeouts) { timeouts_ = timeouts; }
-    const Timeouts& GetTimeouts() const { return timeouts_; }
+    void SetTimeouts(const Timeouts &timeouts) { timeouts_ = timeouts; }
+    const Timeouts &GetTimeouts() const { return timeouts_; }
 
     // One read under the time-outs: the count read (0 = nothing came), or -1
     // on failure with LastError set (a peer hang-up is EIO).
-    long Read(uint8_t* buffer, size_t length);
+    long Read(uint8_t *buffer, size_t length);
     // One write under the time-outs: the count written, possibly partial or
     // 0, or -1 on failure with LastError set.
-    long Write(const uint8_t* buffer, size_t length);
+    long Write(const uint8_t *buffer, size_t length);
     // Drops both queues.
     bool Purge();
     // Raises or drops RTS; a tty without modem lines (a pty) counts as done.

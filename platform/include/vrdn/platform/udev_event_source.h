@@ -18,13 +18,13 @@ class VRDN_PLATFORM_API UdevEventSource : public DeviceEventSource {
 public:
     explicit UdevEventSource(DeviceEventConfig config);
     ~UdevEventSource() override;
-    UdevEventSource(const UdevEventSource&) = delete;
-    UdevEventSource& operator=(const UdevEventSource&) = delete;
+    UdevEventSource(const UdevEventSource &) = delete;
+    UdevEventSource &operator=(const UdevEventSource &) = delete;
 
     bool Start() override;
-    bool Register(const std::string& classGuid) override;
+    bool Register(const std::string &classGuid) override;
     void Unregister() override;
-    bool Wait(DeviceEvent* event) override;
+    bool Wait(DeviceEvent *event) override;
     void Quit() override;
 
 private:

@@ -58,17 +58,17 @@ public:
     // Endpoints of the claimed interface's alternate setting 0, in order.
     virtual size_t EndpointCount() const = 0;
     // False when the endpoint cannot be queried.
-    virtual bool QueryEndpoint(size_t index, UsbEndpointInfo* info) const = 0;
+    virtual bool QueryEndpoint(size_t index, UsbEndpointInfo *info) const = 0;
     // The pipe policy that clears a stall by itself; false when refused.
     virtual bool SetAutoClearStall(uint8_t endpoint) = 0;
     // Bulk transfer on endpoint (direction from its bit 7); *transferred is
     // set also when the result is an error such as a time-out.
-    virtual int BulkTransfer(uint8_t endpoint, uint8_t* data, size_t length, size_t* transferred,
+    virtual int BulkTransfer(uint8_t endpoint, uint8_t *data, size_t length, size_t *transferred,
                              unsigned timeoutMs) = 0;
     // Control transfer on the default pipe: the count transferred (>= 0) or
     // an error code.
     virtual int ControlTransfer(uint8_t requestType, uint8_t request, uint16_t value, uint16_t index,
-                                uint8_t* data, uint16_t length, unsigned timeoutMs) = 0;
+                                uint8_t *data, uint16_t length, unsigned timeoutMs) = 0;
     virtual int ClearHalt(uint8_t endpoint) = 0;
 };
 
@@ -80,7 +80,7 @@ public:
     // Opens the present device matching vendor/product and either the serial
     // (when not empty) or bus and port path, claims its first vendor-class
     // interface and returns 0, or an error code (kErrorNotFound when absent).
-    virtual int Open(const UsbDeviceInfo& which, std::unique_ptr<UsbDeviceHandle>* handle) = 0;
+    virtual int Open(const UsbDeviceInfo &which, std::unique_ptr<UsbDeviceHandle> *handle) = 0;
 };
 
 // The process's backend: libusb, or the one a test installed.

@@ -17,15 +17,15 @@ public:
     static constexpr size_t kMaxSerial = 64;
 
     // guid in braces, any case; the path holds it in lower case.
-    static std::string Compose(const UsbDeviceInfo& device, const std::string& guid);
+    static std::string Compose(const UsbDeviceInfo &device, const std::string &guid);
     // "loc_1-2.3"
-    static std::string Location(const UsbDeviceInfo& device);
-    static bool IsPlainSerial(const std::string& serial);
+    static std::string Location(const UsbDeviceInfo &device);
+    static bool IsPlainSerial(const std::string &serial);
     // Vendor, product and either serial or bus and ports from a path;
     // nullopt when the path does not have the shape.
-    static std::optional<UsbDeviceInfo> Parse(const std::string& path);
+    static std::optional<UsbDeviceInfo> Parse(const std::string &path);
     // True when device is the one the parsed path names.
-    static bool Matches(const UsbDeviceInfo& wanted, const UsbDeviceInfo& device);
+    static bool Matches(const UsbDeviceInfo &wanted, const UsbDeviceInfo &device);
 };
 
 } // namespace vrdn::platform

@@ -40,13 +40,14 @@ public:
 
     // An OTP answer holding value1 at offset 8 and value2 at offset 30
     // (20 bytes each); the rest is filler.
-    static std::vector<uint8_t> OtpAnswer(const std::vector<uint8_t>& value1, const std::vector<uint8_t>& value2);
+    static std::vector<uint8_t> OtpAnswer(const std::vector<uint8_t> &value1,
+                                          const std::vector<uint8_t> &value2);
 
     FakeUsbPhone(std::shared_ptr<platform::FakeUsbBackend> bus, Identity identity,
                  std::shared_ptr<PhoneSide> side = nullptr);
     ~FakeUsbPhone() override;
-    FakeUsbPhone(const FakeUsbPhone&) = delete;
-    FakeUsbPhone& operator=(const FakeUsbPhone&) = delete;
+    FakeUsbPhone(const FakeUsbPhone &) = delete;
+    FakeUsbPhone &operator=(const FakeUsbPhone &) = delete;
 
     // The device appears on (or leaves) the bus; Plug after Unplug is a new
     // enumeration with the current identity and side.
@@ -55,17 +56,17 @@ public:
     bool IsPlugged() const;
     // Changes what the next Plug shows (another product or revision after a
     // re-enumeration) and which side answers.
-    void SetIdentity(const Identity& identity);
+    void SetIdentity(const Identity &identity);
     void SetSide(std::shared_ptr<PhoneSide> side);
-    const Identity& GetIdentity() const { return identity_; }
+    Identity GetIdentity() const;
     // The WinUSB path of the device under guid.
-    std::string InterfacePath(const std::string& guid) const;
+    std::string InterfacePath(const std::string &guid) const;
     // Backend id while plugged, else -1.
     int DeviceId() const;
 
     // The answer to the OTP request (may be shorter than 60 bytes), or a
     // failure code for it.
-    void SetOtpAnswer(const std::vector<uint8_t>& answer);
+    void SetOtpAnswer(const std::vector<uint8_t> &answer);
     void FailControl(int errorCode);
     int ControlRequests() const { return controlRequests_; }
 
@@ -75,21 +76,22 @@ public:
     // Leaves the bus once count bytes in all have been received (0: off).
     void DisconnectAfter(size_t count) { disconnectAfter_ = count; }
 
-    void Send(const uint8_t* data, size_t size) override;
+    void Send(const uint8_t *data, size_t size) override;
     using Link::Send;
     void Disconnect() override { Unplug(); }
-    Journal& Record() override { return journal_; }
+    Journal &Record() override { return journal_; }
 
 private:
-    void OnOut(const uint8_t* data, size_t size);
+    void OnOut(const uint8_t *data, size_t size);
     platform::FakeUsbBackend::ControlAnswer OnControl(uint8_t requestType, uint8_t request, uint16_t length);
+
+    struct Alive;
 
     std::shared_ptr<platform::FakeUsbBackend> bus_;
     Identity identity_;
     std::shared_ptr<PhoneSide> side_;
     Journal journal_;
     mutable std::mutex mutex_;
-    std::mutex sideMutex_;
     int id_ = -1;
     std::vector<uint8_t> otpAnswer_;
     int controlError_ = 0;
@@ -97,6 +99,7 @@ private:
     std::atomic<bool> silent_{false};
     std::atomic<size_t> disconnectAfter_{0};
     std::atomic<size_t> received_{0};
+    std::shared_ptr<Alive> alive_;
 };
 
 } // namespace vrdn::phonesim

@@ -16,10 +16,10 @@ public:
     virtual ~PhoneSide() = default;
     // Once, when the transport is up and before any byte (a phone that talks
     // first sends its greeting here).
-    virtual void OnConnect(Link& link) { (void)link; }
+    virtual void OnConnect(Link &link) { (void)link; }
     // Bytes from the host, in order, cut into pieces of any size (frames may
     // be split or joined). Never called concurrently with itself.
-    virtual void OnBytes(const uint8_t* data, size_t size, Link& link) = 0;
+    virtual void OnBytes(const uint8_t *data, size_t size, Link &link) = 0;
     // The host side went away (pty hang-up, device removal).
     virtual void OnDisconnect() {}
 };

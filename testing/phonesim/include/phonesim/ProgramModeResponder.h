@@ -15,11 +15,11 @@ namespace vrdn::phonesim {
 class ProgramModeResponder : public PhoneSide {
 public:
     static constexpr uint8_t kHandshake[] = {0x04, 0x00, 0x00, 0x00};
-    static constexpr const char* kAcceptedNote = "handshake accepted";
+    static constexpr const char *kAcceptedNote = "handshake accepted";
 
     explicit ProgramModeResponder(std::function<void()> onHandshake = {});
 
-    void OnBytes(const uint8_t* data, size_t size, Link& link) override;
+    void OnBytes(const uint8_t *data, size_t size, Link &link) override;
     int Handshakes() const;
 
 private:

@@ -20,24 +20,24 @@ namespace vrdn::phonesim {
 class PtyTransport : public Link {
 public:
     // The description the port library looks for.
-    static constexpr const char* kPhoneDescription = "Veradyne USB to Serial";
+    static constexpr const char *kPhoneDescription = "Veradyne USB to Serial";
 
     // side may be null: the phone then only records what it receives.
     explicit PtyTransport(std::shared_ptr<PhoneSide> side = nullptr);
     ~PtyTransport() override;
-    PtyTransport(const PtyTransport&) = delete;
-    PtyTransport& operator=(const PtyTransport&) = delete;
+    PtyTransport(const PtyTransport &) = delete;
+    PtyTransport &operator=(const PtyTransport &) = delete;
 
     // Opens the pty and starts the phone's reader thread; false on failure.
     bool Open();
     // /dev/pts/k
-    const std::string& SlavePath() const { return slavePath_; }
+    const std::string &SlavePath() const { return slavePath_; }
     int MasterDescriptor() const { return master_; }
 
     // Creates comDir/COMn -> slave and comDir/COMn.desc (description, one
     // line; empty description: no .desc file). Replaces an older entry.
-    bool Publish(const std::filesystem::path& comDir, int number,
-                 const std::string& description = kPhoneDescription);
+    bool Publish(const std::filesystem::path &comDir, int number,
+                 const std::string &description = kPhoneDescription);
     // Removes the entry and its .desc.
     void Unpublish();
     int Number() const { return number_; }
@@ -52,10 +52,10 @@ public:
     // Closes the master: the host sees a hang-up.
     void HangUp();
 
-    void Send(const uint8_t* data, size_t size) override;
+    void Send(const uint8_t *data, size_t size) override;
     using Link::Send;
     void Disconnect() override { HangUp(); }
-    Journal& Record() override { return journal_; }
+    Journal &Record() override { return journal_; }
 
 private:
     void ReaderLoop();

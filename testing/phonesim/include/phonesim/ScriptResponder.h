@@ -19,13 +19,13 @@ public:
 
     explicit ScriptResponder(std::vector<Step> steps);
 
-    void OnConnect(Link& link) override;
-    void OnBytes(const uint8_t* data, size_t size, Link& link) override;
+    void OnConnect(Link &link) override;
+    void OnBytes(const uint8_t *data, size_t size, Link &link) override;
     // True when every step has been met.
     bool Done() const;
 
 private:
-    void SendDueReplies(Link& link);
+    void SendDueReplies(Link &link);
 
     mutable std::mutex mutex_;
     std::vector<Step> steps_;

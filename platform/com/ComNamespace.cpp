@@ -1,0 +1,185 @@
+#include "vrdn/platform/com_namespace.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "UdevHandle.h"
+
+namespace vrdn::platform {
+
+namespace {
+
+constexpr const char *kDescriptionProperty = "VRDN_DESCRIPTION";
+constexpr const char *kModelFromDatabase = "ID_MODEL_FROM_DATABASE";
+constexpr const char *kModel = "ID_MODEL";
+constexpr const char *kDescSuffix = ".desc";
+constexpr size_t kMaxDigits = 3;
+
+std::string ParentOf(const std::string &path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string FirstLine(const std::string &file) {
+    std::ifstream in(file);
+    std::string line;
+    if (!in || !std::getline(in, line)) {
+        return {};
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    if (line.size() > ComNamespace::kMaxDescription) {
+        line.resize(ComNamespace::kMaxDescription);
+    }
+    return line;
+}
+
+std::string Cut(std::string text) {
+    if (text.size() > ComNamespace::kMaxDescription) {
+        text.resize(ComNamespace::kMaxDescription);
+    }
+    return text;
+}
+
+std::string DescriptionOf(udev *context, const std::string &entry, dev_t devnum) {
+    const auto device = detail::UdevCharDevice(context, devnum);
+    std::string text = detail::UdevProperty(device.get(), kDescriptionProperty);
+    if (!text.empty()) {
+        return Cut(text);
+    }
+    text = FirstLine(entry + kDescSuffix);
+    if (!text.empty()) {
+        return text;
+    }
+    text = detail::UdevProperty(device.get(), kModelFromDatabase);
+    if (text.empty()) {
+        text = detail::UdevProperty(device.get(), kModel);
+    }
+    return text.empty() ? ComNamespace::kDefaultDescription : Cut(text);
+}
+
+} // namespace
+
+std::string ComNamespace::Directory() {
+    const char *dir = std::getenv("VRDN_COM_DIR");
+    return (dir && *dir) ? dir : kDefaultDirectory;
+}
+
+int ComNamespace::ParseName(std::string_view name) {
+    if (name.size() < 4 || name.size() > 3 + kMaxDigits) {
+        return 0;
+    }
+    for (size_t i = 0; i < 3; ++i) {
+        if (std::toupper(static_cast<unsigned char>(name[i])) != "COM"[i]) {
+            return 0;
+        }
+    }
+    if (name[3] == '0') {
+        return 0;
+    }
+    int number = 0;
+    for (size_t i = 3; i < name.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(name[i]))) {
+            return 0;
+        }
+        number = number * 10 + (name[i] - '0');
+    }
+    return (number >= kMinNumber && number <= kMaxNumber) ? number : 0;
+}
+
+std::string ComNamespace::NameOf(int number) {
+    if (number < kMinNumber || number > kMaxNumber) {
+        return {};
+    }
+    return "COM" + std::to_string(number);
+}
+
+std::optional<std::string> ComNamespace::PathOf(int number) {
+    const std::string name = NameOf(number);
+    if (name.empty()) {
+        return std::nullopt;
+    }
+    return FollowLinks(Directory() + "/" + name);
+}
+
+std::optional<std::string> ComNamespace::Resolve(std::string_view name) {
+    if (name.find('/') != std::string_view::npos) {
+        return FollowLinks(std::string(name));
+    }
+    const int number = ParseName(name);
+    if (number == 0) {
+        return std::nullopt;
+    }
+    return PathOf(number);
+}
+
+std::optional<std::string> ComNamespace::FollowLinks(const std::string &path) {
+    std::string current = path;
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+        struct stat st {};
+        if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            // A missing file is left for open to report.
+            return current;
+        }
+        if (hop == kMaxLinkHops) {
+            break;
+        }
+        char target[PATH_MAX];
+        const ssize_t length = readlink(current.c_str(), target, sizeof(target) - 1);
+        if (length <= 0) {
+            return std::nullopt;
+        }
+        target[length] = '\0';
+        // Our own loop rather than the kernel's, so a redirected /dev (tests)
+        // applies to every hop.
+        current = target[0] == '/' ? std::string(target) : ParentOf(current) + "/" + target;
+    }
+    return std::nullopt;
+}
+
+std::vector<ComNamespace::Entry> ComNamespace::List() {
+    std::vector<Entry> entries;
+    const std::string dir = Directory();
+    std::unique_ptr<DIR, int (*)(DIR *)> folder(opendir(dir.c_str()), closedir);
+    if (!folder) {
+        return entries;
+    }
+    detail::UdevPtr context(udev_new());
+    while (const dirent *item = readdir(folder.get())) {
+        const int number = ParseName(item->d_name);
+        if (number == 0 || NameOf(number) != item->d_name) {
+            continue;
+        }
+        const std::string entry = dir + "/" + item->d_name;
+        const auto device = FollowLinks(entry);
+        struct stat st {};
+        if (!device || stat(device->c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) {
+            continue;
+        }
+        entries.push_back({number, *device, DescriptionOf(context.get(), entry, st.st_rdev), st.st_rdev});
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry &a, const Entry &b) { return a.number < b.number; });
+    return entries;
+}
+
+int ComNamespace::NumberOfDevnum(dev_t devnum) {
+    for (const auto &entry : List()) {
+        if (entry.devnum == devnum) {
+            return entry.number;
+        }
+    }
+    return 0;
+}
+
+} // namespace vrdn::platform
