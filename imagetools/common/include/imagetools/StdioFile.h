@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdio>
+#include <string>
+
+namespace vrdn::imagetools {
+
+// An owned stdio stream. Close() reports what stdio may only tell at the
+// last flush; the destructor closes quietly.
+class StdioFile {
+public:
+    StdioFile() = default;
+    ~StdioFile();
+    StdioFile(StdioFile &&other) noexcept;
+    StdioFile &operator=(StdioFile &&other) noexcept;
+    StdioFile(const StdioFile &) = delete;
+    StdioFile &operator=(const StdioFile &) = delete;
+
+    // An empty object when fopen fails (errno tells why).
+    static StdioFile Open(const std::string &path, const char *mode);
+
+    std::FILE *get() const { return file_; }
+    explicit operator bool() const { return file_ != nullptr; }
+
+    // False when an earlier write, the last flush or the close failed.
+    bool Close();
+
+private:
+    explicit StdioFile(std::FILE *file) : file_(file) {}
+    std::FILE *file_ = nullptr;
+};
+
+} // namespace vrdn::imagetools

@@ -1,0 +1,53 @@
+#include "imagetools/FileIo.h"
+#include "imagetools/StdioFile.h"
+#include "vrdn/testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace vrdn::imagetools {
+namespace {
+
+TEST(FileIoTest, AtEndIsTrueRightBehindTheLastByte) {
+    vrdn::testing::TempDir dir;
+    const auto path = dir.WriteFile("f", "ab");
+    StdioFile in = StdioFile::Open(path, "rb");
+    ASSERT_TRUE(in);
+    EXPECT_FALSE(AtEnd(in.get()));
+    char buffer[2];
+    EXPECT_EQ(ReadSome(in.get(), buffer, 2), 2u);
+    EXPECT_TRUE(AtEnd(in.get()));
+    EXPECT_EQ(ReadSome(in.get(), buffer, 2), 0u);
+}
+
+TEST(FileIoTest, SameFileSeesLinksAndNotMissingFiles) {
+    vrdn::testing::TempDir dir;
+    const auto path = dir.WriteFile("f", "x");
+    std::filesystem::create_symlink(path, dir / "link");
+    std::filesystem::create_hard_link(path, dir / "hard");
+    EXPECT_TRUE(SameFile(path, dir / "link"));
+    EXPECT_TRUE(SameFile(path, dir / "hard"));
+    EXPECT_TRUE(SameFile(path, dir.Path() / "." / "f"));
+    EXPECT_FALSE(SameFile(path, dir / "missing"));
+    EXPECT_FALSE(SameFile(dir / "missing", dir / "missing"));
+    EXPECT_FALSE(SameFile(path, dir.WriteFile("g", "x")));
+}
+
+TEST(FileIoTest, WriteErrorsShowAtCloseOnAFullDevice) {
+    StdioFile out = StdioFile::Open("/dev/full", "wb");
+    ASSERT_TRUE(out);
+    EXPECT_TRUE(WriteZeros(out.get(), 10)); // buffered: no error yet
+    EXPECT_FALSE(out.Close());
+}
+
+TEST(FileIoTest, WriteZerosWritesExactlyTheCount) {
+    vrdn::testing::TempDir dir;
+    StdioFile out = StdioFile::Open(dir / "z", "wb");
+    ASSERT_TRUE(WriteZeros(out.get(), 200000));
+    ASSERT_TRUE(out.Close());
+    EXPECT_EQ(FileSize(dir / "z"), 200000u);
+    EXPECT_EQ(vrdn::testing::TempDir::ReadFile(dir / "z"), std::string(200000, '\0'));
+    EXPECT_FALSE(FileSize(dir / "missing").has_value());
+}
+
+} // namespace
+} // namespace vrdn::imagetools

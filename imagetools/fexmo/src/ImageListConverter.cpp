@@ -1,0 +1,243 @@
+#include "ImageListConverter.h"
+
+#include "BinHeader.h"
+#include "ListFileReader.h"
+#include "WideText.h"
+#include "flashimage/ImageFileHeader.h"
+#include "imagetools/FileIo.h"
+#include "imagetools/StdioFile.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace vrdn::fexmo {
+
+namespace {
+constexpr std::uint32_t kEbootProperty = 1;
+
+// Size of an open image: its end position; 0 when it cannot be had.
+std::uint64_t ImageSize(std::FILE *image) {
+    if (fseeko(image, 0, SEEK_END) != 0) {
+        return 0;
+    }
+    const off_t end = ftello(image);
+    if (fseeko(image, 0, SEEK_SET) != 0 || end < 0) {
+        return 0;
+    }
+    return static_cast<std::uint64_t>(end);
+}
+
+bool Exists(const std::string &path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+} // namespace
+
+std::vector<std::wstring> ImageListConverter::ImageNames(const std::string &listPath) {
+    std::vector<std::wstring> names;
+    imagetools::StdioFile list = imagetools::StdioFile::Open(listPath, "r");
+    if (!list) {
+        return names;
+    }
+    ListFileReader reader(list.get());
+    std::string line;
+    while (reader.Next(line) == ListFileReader::Result::Line) {
+        ImageListEntry entry;
+        if (Parse_Input_Line(Widen(line), entry, nullptr)) {
+            names.push_back(entry.name);
+        }
+    }
+    return names;
+}
+
+int ImageListConverter::CreateBinFromImageList(const std::wstring &listPath, const std::wstring &outputPath) {
+    const std::string listName = Narrow(listPath);
+    const std::string outputName = Narrow(outputPath);
+    imagetools::StdioFile list = imagetools::StdioFile::Open(listName, "r");
+    if (!list) {
+        run_.Out("\nError: Failed to open the input file %s", listName.c_str());
+        return -1;
+    }
+    // Truncating the output must never destroy the list or an image in it.
+    if (Exists(outputName)) {
+        bool clash = imagetools::SameFile(outputName, listName);
+        for (const std::wstring &image : ImageNames(listName)) {
+            clash = clash || imagetools::SameFile(outputName, Narrow(image));
+        }
+        if (clash) {
+            run_.Out("\nError, the output file %s is also an input file.", outputName.c_str());
+            return -1;
+        }
+    }
+    imagetools::StdioFile output = imagetools::StdioFile::Open(outputName, "wb");
+    if (!output) {
+        run_.Out("\nError: Failed to open the input output %s", outputName.c_str());
+        return -1;
+    }
+    std::array<std::uint8_t, flashimage::kSignatureSize> signature{};
+    std::ranges::copy(flashimage::kNucleusSignature, signature.begin());
+    run_.getRecordLength(signature);
+
+    // Room for the header, which is written last.
+    if (fseeko(output.get(), static_cast<off_t>(flashimage::ImageFileHeader::kSize), SEEK_SET) != 0) {
+        run_.Out("\nError, failed to write %s", outputName.c_str());
+        return 1;
+    }
+    ConversionState &conversion = run_.conversion;
+    ListFileReader reader(list.get());
+    std::string line;
+    for (;;) {
+        const ListFileReader::Result read = reader.Next(line);
+        if (read == ListFileReader::Result::End) {
+            break;
+        }
+        if (read == ListFileReader::Result::TooLong) {
+            run_.Out("\nError, list line is longer than 1023 characters.");
+            run_.Out("\nProgram Exit!\n");
+            conversion.record.reset();
+            return 1;
+        }
+        ImageListEntry entry;
+        if (!Parse_Input_Line(Widen(line), entry, run_.err)) {
+            continue;
+        }
+        const PackResult packed = PackImageRecords(entry, output.get(), outputName);
+        if (packed == PackResult::Refused) {
+            run_.Out("\nProgram Exit!\n");
+            conversion.record.reset();
+            return 1;
+        }
+        if (packed == PackResult::Raised) {
+            return 1;
+        }
+    }
+    if (conversion.record) {
+        conversion.record->Pad(run_.gdwRecordLengh - conversion.record->Fill());
+        if (!WriteRecord(output.get(), outputName)) {
+            return 1;
+        }
+    }
+    if (fseeko(output.get(), 0, SEEK_SET) != 0 ||
+        !WriteBinHeader(run_, conversion.recordsOpened, 0, output.get()) || !output.Close()) {
+        run_.Out("\nError, failed to write %s", outputName.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+ImageListConverter::PackResult ImageListConverter::PackImageRecords(const ImageListEntry &entry,
+                                                                    std::FILE *output,
+                                                                    const std::string &outputName) {
+    ConversionState &conversion = run_.conversion;
+    const std::uint32_t recordLength = run_.gdwRecordLengh;
+    const std::uint32_t address = entry.address;
+    if (entry.name.empty()) {
+        run_.Out("Error, Empty image file name.\n");
+        return PackResult::Refused;
+    }
+    const std::string name = Narrow(entry.name);
+    if (static_cast<std::int32_t>(address) <= conversion.previousAddress) {
+        run_.Out(
+            "\nError, The image address is smaller than the previous one, please check the image list file.");
+        run_.Out("\nImage: %s\nAddress: 0x%x", name.c_str(), address);
+        return PackResult::Refused;
+    }
+    conversion.previousAddress = static_cast<std::int32_t>(address);
+
+    imagetools::StdioFile image = imagetools::StdioFile::Open(name, "rb");
+    if (!image) {
+        run_.Out("\nError, Failed to open %s!", name.c_str());
+        return PackResult::Refused;
+    }
+    run_.Log("\n\nProcessing image file:");
+    run_.Log("\n");
+    run_.Log("%s", name.c_str());
+    const std::uint32_t property = entry.eboot ? kEbootProperty : 0;
+    const std::uint64_t size = ImageSize(image.get());
+    run_.Log("\nImage Size = 0x%llx", static_cast<unsigned long long>(size));
+
+    std::uint32_t next = address; // where the next new record opens
+    if (conversion.record) {
+        const std::uint64_t start = conversion.record->Header().address;
+        const std::uint32_t fill = conversion.record->Fill();
+        if (address < start + fill) {
+            return RaiseOverlap(address);
+        }
+    }
+    // The open record is not the only place an earlier image can reach: one
+    // that ended on a record boundary has no open record left behind.
+    if (size > 0 && address < conversion.highestEnd) {
+        return RaiseOverlap(address);
+    }
+    if (conversion.record) {
+        const std::uint32_t start = conversion.record->Header().address;
+        const std::uint32_t fill = conversion.record->Fill();
+        if (address < static_cast<std::uint64_t>(start) + recordLength) {
+            conversion.record->Pad(address - start - fill);
+            next = start;
+        } else {
+            conversion.record->Pad(recordLength - fill);
+            if (!WriteRecord(output, outputName)) {
+                return PackResult::Raised;
+            }
+        }
+    }
+
+    std::uint64_t remaining = size;
+    while (remaining != 0 && !imagetools::AtEnd(image.get())) {
+        std::uint32_t chunk = static_cast<std::uint32_t>(std::min<std::uint64_t>(remaining, recordLength));
+        if (conversion.record) {
+            chunk = std::min(chunk, recordLength - conversion.record->Fill());
+        } else {
+            conversion.record.emplace(recordLength);
+            ++conversion.recordsOpened;
+            if (next != 0 && next % recordLength != 0) {
+                run_.Out("\nInner Exception raised:");
+                run_.Out("Error, Image Address is NOT aligned with block size.");
+                run_.Out("\nImage Address: 0x%x", next);
+                run_.Out(" Block Size: 0x%x", recordLength);
+                run_.Out("\nOuter Exception raised:");
+                run_.Out("Error, Image Address is NOT aligned with block size.");
+                return PackResult::Raised;
+            }
+            conversion.record->SetHeader(next, recordLength, property);
+        }
+        if (!conversion.record->ReadIntoRecord(image.get(), chunk, run_.out)) {
+            break;
+        }
+        if (std::ferror(image.get())) {
+            run_.Out("\nError, failed to read %s", name.c_str());
+            return PackResult::Raised;
+        }
+        remaining -= chunk;
+        if (conversion.record->IsFull()) {
+            if (!WriteRecord(output, outputName)) {
+                return PackResult::Raised;
+            }
+            next += recordLength;
+        }
+    }
+    run_.Log("\nStart Address = 0x%x", address);
+    conversion.highestEnd = std::max(conversion.highestEnd, address + size);
+    return PackResult::Packed;
+}
+
+bool ImageListConverter::WriteRecord(std::FILE *output, const std::string &outputName) {
+    const auto raw = run_.conversion.record->Raw();
+    const bool written = imagetools::WriteAll(output, raw.data(), raw.size());
+    run_.conversion.record.reset();
+    if (!written) {
+        run_.Out("\nError, failed to write %s", outputName.c_str());
+        return false;
+    }
+    return true;
+}
+
+ImageListConverter::PackResult ImageListConverter::RaiseOverlap(std::uint32_t address) {
+    run_.Out("\nException Raised: ");
+    run_.Out("Error, image address overlapping detected!");
+    run_.Out(" Image Address: 0x%x", address);
+    return PackResult::Raised;
+}
+
+} // namespace vrdn::fexmo

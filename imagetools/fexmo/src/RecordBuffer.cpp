@@ -1,0 +1,56 @@
+#include "RecordBuffer.h"
+
+#include "imagetools/FileIo.h"
+
+#include <algorithm>
+
+namespace vrdn::fexmo {
+
+namespace {
+constexpr std::uint8_t kErased = 0xFF;
+constexpr const char *kEndOfFile = "End of file is reached.\n";
+constexpr std::size_t kHeaderSize = flashimage::RecordHeader::kSize;
+} // namespace
+
+RecordBuffer::RecordBuffer(std::uint32_t dataLength)
+    : dataLength_(dataLength), raw_(static_cast<std::size_t>(dataLength) + kHeaderSize, 0) {}
+
+bool RecordBuffer::ReadWholeRecord(std::FILE *in, std::FILE *console) {
+    bytesRead_ = 0;
+    if (imagetools::AtEnd(in)) {
+        std::fputs(kEndOfFile, console);
+        return false;
+    }
+    // Zeroed first, so that words the file does not hold read as 0.
+    std::fill(raw_.begin(), raw_.end(), 0);
+    bytesRead_ = imagetools::ReadSome(in, raw_.data(), raw_.size());
+    header_ = *flashimage::RecordHeader::Decode(raw_);
+    return true;
+}
+
+bool RecordBuffer::ReadIntoRecord(std::FILE *in, std::uint32_t count, std::FILE *console) {
+    if (imagetools::AtEnd(in)) {
+        std::fputs(kEndOfFile, console);
+        return false;
+    }
+    count = std::min(count, dataLength_ - fill_);
+    std::uint8_t *target = raw_.data() + kHeaderSize + fill_;
+    std::fill(target, target + count, 0);
+    imagetools::ReadSome(in, target, count);
+    fill_ += count;
+    return true;
+}
+
+void RecordBuffer::Pad(std::uint32_t count) {
+    count = std::min(count, dataLength_ - fill_);
+    std::uint8_t *target = raw_.data() + kHeaderSize + fill_;
+    std::fill(target, target + count, kErased);
+    fill_ += count;
+}
+
+void RecordBuffer::SetHeader(std::uint32_t address, std::uint32_t length, std::uint32_t property) {
+    header_ = flashimage::RecordHeader{address, length, property};
+    header_.EncodeTo(std::span<std::uint8_t, kHeaderSize>(raw_.data(), kHeaderSize));
+}
+
+} // namespace vrdn::fexmo
