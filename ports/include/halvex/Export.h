@@ -1,0 +1,3 @@
+#pragma once
+// Everything Halvex offers other modules carries this mark; the rest stays hidden.
+#define HALVEX_API __attribute__((visibility("default")))
