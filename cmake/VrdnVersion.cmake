@@ -1,4 +1,116 @@
-# vrdn_version_table(target [...]): the per-module version table that the
-# utility library's VersionInfo reads. Filled in with the utility library.
+# vrdn_version_table(target [TRANSLATION lang codepage [key value ...]] ...)
+#
+# Gives a deliverable its version table: the stand-in for a version resource
+# that Brinmor's VersionInfo reads (exported as "vrdn_version_resource").
+# Each TRANSLATION block (language id and code page as four hex digits each,
+# e.g. 0409 04B0) holds the default texts (FileVersion "1, 0, 0, 0" from the
+# project version, ProductVersion, FileDescription, InternalName,
+# OriginalFilename, ProductName) with the block's own key/value pairs over
+# them. Without a block the table has one: 0409 04B0.
+set(VRDN_VERSION_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/VrdnVersionTable.cpp.in)
+
+function(_vrdn_version_c_text out text)
+    string(REPLACE "\\" "\\\\" text "${text}")
+    string(REPLACE "\"" "\\\"" text "${text}")
+    string(REPLACE "\n" "\\n" text "${text}")
+    set(${out} "\"${text}\"" PARENT_SCOPE)
+endfunction()
+
 function(vrdn_version_table target)
+    get_target_property(done ${target} VRDN_VERSION_TABLE)
+    if(done)
+        message(FATAL_ERROR "${target} already has a version table")
+    endif()
+    set_target_properties(${target} PROPERTIES VRDN_VERSION_TABLE ON)
+
+    get_target_property(type ${target} TYPE)
+    get_target_property(name ${target} OUTPUT_NAME)
+    if(NOT name)
+        set(name ${target})
+    endif()
+    if(type STREQUAL "EXECUTABLE")
+        set(file_name ${name})
+    else()
+        set(file_name lib${name}.so)
+    endif()
+    set(version "${PROJECT_VERSION_MAJOR}, ${PROJECT_VERSION_MINOR}, ${PROJECT_VERSION_PATCH}, 0")
+    set(defaults FileVersion "${version}" ProductVersion "${version}" FileDescription "${name}"
+        InternalName "${name}" OriginalFilename "${file_name}" ProductName "${PROJECT_NAME}")
+
+    # One variable per block: block_0, block_1, ... each "lang;cp;key;value;...".
+    set(count -1)
+    foreach(arg IN LISTS ARGN)
+        if(arg STREQUAL "TRANSLATION")
+            math(EXPR count "${count} + 1")
+            set(block_${count})
+        elseif(count LESS 0)
+            message(FATAL_ERROR "vrdn_version_table(${target}): \"${arg}\" before TRANSLATION")
+        else()
+            list(APPEND block_${count} "${arg}")
+        endif()
+    endforeach()
+    if(count LESS 0)
+        set(count 0)
+        set(block_0 0409 04B0)
+    endif()
+
+    set(translation)
+    set(strings)
+    foreach(index RANGE ${count})
+        set(block ${block_${index}})
+        list(LENGTH block length)
+        if(length LESS 2)
+            message(FATAL_ERROR "vrdn_version_table(${target}): TRANSLATION needs a language and a code page")
+        endif()
+        list(GET block 0 lang)
+        list(GET block 1 cp)
+        foreach(id IN ITEMS ${lang} ${cp})
+            if(NOT id MATCHES "^[0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f]$")
+                message(FATAL_ERROR "vrdn_version_table(${target}): \"${id}\" is not four hex digits")
+            endif()
+        endforeach()
+        string(TOUPPER "${lang}${cp}" sub_block)
+        list(APPEND translation "0x${lang}" "0x${cp}")
+        set(pairs)
+        if(length GREATER 2)
+            list(SUBLIST block 2 -1 pairs)
+        endif()
+        # The block's own texts first: the reader takes the first match.
+        set(keys_seen)
+        foreach(list_name IN ITEMS pairs defaults)
+            set(items ${${list_name}})
+            list(LENGTH items item_count)
+            set(i 0)
+            while(i LESS item_count)
+                math(EXPR j "${i} + 1")
+                if(j GREATER_EQUAL item_count)
+                    message(FATAL_ERROR "vrdn_version_table(${target}): key without a value")
+                endif()
+                list(GET items ${i} key)
+                list(GET items ${j} value)
+                string(TOLOWER "${key}" lower)
+                if(NOT lower IN_LIST keys_seen)
+                    list(APPEND keys_seen "${lower}")
+                    _vrdn_version_c_text(c_path "\\StringFileInfo\\${sub_block}\\${key}")
+                    _vrdn_version_c_text(c_value "${value}")
+                    string(APPEND strings "    {${c_path}, ${c_value}, sizeof ${c_value}},\n")
+                endif()
+                math(EXPR i "${i} + 2")
+            endwhile()
+        endforeach()
+    endforeach()
+    list(JOIN translation ", " VRDN_VT_TRANSLATION)
+    set(VRDN_VT_STRINGS "${strings}")
+    set(VRDN_VT_TARGET ${target})
+
+    set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_table.cpp)
+    configure_file(${VRDN_VERSION_TEMPLATE} ${source} @ONLY)
+    # Every module exports a table under the same name on purpose; the
+    # address sanitizer would take that for a one-definition violation.
+    set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS -fno-sanitize=address)
+    target_sources(${target} PRIVATE ${source})
+    if(type STREQUAL "EXECUTABLE")
+        # Programs keep their symbols private unless told otherwise.
+        target_link_options(${target} PRIVATE "LINKER:--export-dynamic-symbol=vrdn_version_resource")
+    endif()
 endfunction()

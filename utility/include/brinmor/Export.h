@@ -1,0 +1,3 @@
+#pragma once
+
+#define BRINMOR_API __attribute__((visibility("default")))
