@@ -18,15 +18,15 @@ public:
     // The settings of one port, copied whole into the device manager, every
     // port and every loader.
     struct PortSetting {
-        int portNumber = 0;        // COM number 1..255, or a WinUSB mapping number
-        int reserved[3] = {};      // 0; nothing reads them
+        int portNumber = 0;   // COM number 1..255, or a WinUSB mapping number
+        int reserved[3] = {}; // 0; nothing reads them
         uint8_t reservedBlock[16] = {};
         uint32_t baudRate = 0;
-        int parity = 0;            // 0 none, 1 odd, 2 even, 3 mark, 4 space
+        int parity = 0; // 0 none, 1 odd, 2 even, 3 mark, 4 space
         uint8_t dataBits = 8;
-        int stopBits = 0;          // 0 one, 1 one and a half, 2 two
-        int flowControl = 0;       // 0..5
-        int portKind = 0;          // 0 not yet known, 1 COM, 4 WinUSB
+        int stopBits = 0;    // 0 one, 1 one and a half, 2 two
+        int flowControl = 0; // 0..5
+        int portKind = 0;    // 0 not yet known, 1 COM, 4 WinUSB
     };
 
     // One entry of the device lists: a serial device (number = COM number)
@@ -52,17 +52,18 @@ public:
     virtual bool IsOpen() = 0;
     virtual int Close() = 0;
     virtual int Clear() = 0;
-    virtual int WriteString(const char* text) = 0;
-    virtual int Write(const unsigned char* buffer, unsigned length) = 0;
-    virtual int WriteFormat(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
-    virtual int WriteComPortWithTimeout(const unsigned char* buffer, unsigned length, int timeoutSeconds) = 0;
-    virtual int ReadComPortWithTimeout(unsigned char* buffer, unsigned length, int timeoutSeconds) = 0;
-    virtual int ReadUntil(char* out, unsigned size, unsigned lines, unsigned* count, unsigned timeoutSeconds) = 0;
-    virtual int Read(unsigned char* buffer, int* length) = 0;
-    virtual int ReadByte(unsigned char* byte) = 0;
+    virtual int WriteString(const char *text) = 0;
+    virtual int Write(const unsigned char *buffer, unsigned length) = 0;
+    virtual int WriteFormat(const char *format, ...) __attribute__((format(printf, 2, 3))) = 0;
+    virtual int WriteComPortWithTimeout(const unsigned char *buffer, unsigned length, int timeoutSeconds) = 0;
+    virtual int ReadComPortWithTimeout(unsigned char *buffer, unsigned length, int timeoutSeconds) = 0;
+    virtual int ReadUntil(char *out, unsigned size, unsigned lines, unsigned *count,
+                          unsigned timeoutSeconds) = 0;
+    virtual int Read(unsigned char *buffer, int *length) = 0;
+    virtual int ReadByte(unsigned char *byte) = 0;
     virtual int WriteByte(int value) = 0;
-    virtual int WaitFor(const char* expected, char* out, unsigned* length, unsigned timeoutSeconds) = 0;
-    virtual int ControlQuery(const char* name, char* out, int* length, int capacity) = 0;
+    virtual int WaitFor(const char *expected, char *out, unsigned *length, unsigned timeoutSeconds) = 0;
+    virtual int ControlQuery(const char *name, char *out, int *length, int capacity) = 0;
     virtual int SetRTS(bool on) = 0;
 };
 

@@ -6,9 +6,9 @@
 
 class HALVEX_API PortException : public BaseException {
 public:
-    explicit PortException(const char* message);
-    PortException(const char* message, int code);
-    PortException(const PortException& other);
-    PortException& operator=(const PortException& other);
+    explicit PortException(const char *message);
+    PortException(const char *message, int code);
+    PortException(const PortException &other);
+    PortException &operator=(const PortException &other);
     ~PortException() override;
 };

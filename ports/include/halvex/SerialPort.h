@@ -1,0 +1,68 @@
+#pragma once
+// A COM port of the COM namespace, with the time-outs of a Windows COM port.
+
+#include <atomic>
+#include <memory>
+
+#include "halvex/Export.h"
+#include "halvex/Port.h"
+
+class ILogger;
+namespace vrdn::platform {
+class SerialIo;
+}
+
+class HALVEX_API SerialPort : public Port {
+public:
+    static constexpr unsigned kQueueSize = 0x40000;
+    static constexpr unsigned kMaxPiece = 0x8000;
+    static constexpr unsigned kMaxRequest = 10000;
+    static constexpr int kMaxFormatted = 4999;
+
+    SerialPort(const Port::PortSetting &setting, ILogger *logger);
+    ~SerialPort() override;
+    SerialPort(const SerialPort &) = delete;
+    SerialPort &operator=(const SerialPort &) = delete;
+
+    int GetPortNumber() override;
+    int GetPortType() override;
+    int Reserved1() override;
+    int Reserved2() override;
+    int Reserved3() override;
+    void Interrupt() override;
+    int Open() override;
+    int SetBaudRate(unsigned baudRate) override;
+    bool IsOpen() override;
+    int Close() override;
+    int Clear() override;
+    int WriteString(const char *text) override;
+    int Write(const unsigned char *buffer, unsigned length) override;
+    int WriteFormat(const char *format, ...) override __attribute__((format(printf, 2, 3)));
+    int WriteComPortWithTimeout(const unsigned char *buffer, unsigned length, int timeoutSeconds) override;
+    int ReadComPortWithTimeout(unsigned char *buffer, unsigned length, int timeoutSeconds) override;
+    int ReadUntil(char *out, unsigned size, unsigned lines, unsigned *count,
+                  unsigned timeoutSeconds) override;
+    int Read(unsigned char *buffer, int *length) override;
+    int ReadByte(unsigned char *byte) override;
+    int WriteByte(int value) override;
+    int WaitFor(const char *expected, char *out, unsigned *length, unsigned timeoutSeconds) override;
+    int ControlQuery(const char *name, char *out, int *length, int capacity) override;
+    int SetRTS(bool on) override;
+
+    int GetFootprintLevel() const { return m_footprintLevel; }
+    int GetTrafficLevel() const { return m_trafficLevel; }
+
+private:
+    void Log(int severity, const char *format, ...) const __attribute__((format(printf, 3, 4)));
+    void LogCode(const char *message, int code) const;
+    enum class TrafficKind { Send, Receive, ReceiveQuoted };
+    void Traffic(TrafficKind kind, const unsigned char *data, size_t count) const;
+    int WriteText(const char *text, size_t length);
+
+    std::unique_ptr<vrdn::platform::SerialIo> m_handle;
+    Port::PortSetting m_setting;
+    std::atomic<bool> m_abort{false};
+    ILogger *m_logger;
+    int m_footprintLevel = 0;
+    int m_trafficLevel = 0;
+};

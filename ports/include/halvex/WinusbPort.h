@@ -1,0 +1,69 @@
+#pragma once
+// The bulk pipes of a phone's WinUSB interface, and its OTP query on the
+// default pipe. Only what loaders and the device manager need does work.
+
+#include <atomic>
+#include <memory>
+
+#include "halvex/Export.h"
+#include "halvex/Port.h"
+#include "halvex/WinusbConfig.h"
+#include "halvex/WinusbDeviceRecord.h"
+
+class ILogger;
+namespace vrdn::platform {
+class UsbDeviceHandle;
+}
+
+class HALVEX_API WinusbPort : public Port {
+public:
+    static constexpr unsigned kMaxPiece = 0x8000;
+    static constexpr unsigned kPerCallLimitMs = 1000;
+    static constexpr unsigned kControlTimeoutMs = 1000;
+
+    WinusbPort(const WinusbDeviceRecord &record, ILogger *logger);
+    ~WinusbPort() override;
+    WinusbPort(const WinusbPort &) = delete;
+    WinusbPort &operator=(const WinusbPort &) = delete;
+
+    int GetPortNumber() override;
+    int GetPortType() override;
+    int Reserved1() override;
+    int Reserved2() override;
+    int Reserved3() override;
+    void Interrupt() override;
+    int Open() override;
+    int SetBaudRate(unsigned baudRate) override;
+    bool IsOpen() override;
+    int Close() override;
+    int Clear() override;
+    int WriteString(const char *text) override;
+    int Write(const unsigned char *buffer, unsigned length) override;
+    int WriteFormat(const char *format, ...) override __attribute__((format(printf, 2, 3)));
+    int WriteComPortWithTimeout(const unsigned char *buffer, unsigned length, int timeoutSeconds) override;
+    int ReadComPortWithTimeout(unsigned char *buffer, unsigned length, int timeoutSeconds) override;
+    int ReadUntil(char *out, unsigned size, unsigned lines, unsigned *count,
+                  unsigned timeoutSeconds) override;
+    int Read(unsigned char *buffer, int *length) override;
+    int ReadByte(unsigned char *byte) override;
+    int WriteByte(int value) override;
+    int WaitFor(const char *expected, char *out, unsigned *length, unsigned timeoutSeconds) override;
+    int ControlQuery(const char *name, char *out, int *length, int capacity) override;
+    int SetRTS(bool on) override;
+
+    const WinusbDeviceRecord &GetRecord() const { return m_record; }
+
+private:
+    void Log(int severity, const char *format, ...) const __attribute__((format(printf, 3, 4)));
+    // One bulk transfer; a stalled pipe is cleared and the call tried once
+    // more, as the pipe policy would.
+    int Transfer(uint8_t pipe, unsigned char *data, size_t length, size_t *done, unsigned timeoutMs);
+
+    std::unique_ptr<vrdn::platform::UsbDeviceHandle> m_handle;
+    WinusbDeviceRecord m_record;
+    ILogger *m_logger;
+    std::atomic<bool> m_abort{false};
+    int m_footprintLevel = 0;
+    int m_trafficLevel = 0;
+    halvex::WinusbConfig m_config;
+};
