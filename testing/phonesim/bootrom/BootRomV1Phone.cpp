@@ -1,0 +1,191 @@
+#include "phonesim/BootRomV1Phone.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+namespace vrdn::phonesim {
+
+namespace {
+
+constexpr size_t kHeaderSize = 8;
+
+uint32_t BigEndian(const uint8_t *bytes) {
+    return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | bytes[3];
+}
+
+std::string Text(const char *format, ...) __attribute__((format(printf, 1, 2)));
+std::string Text(const char *format, ...) {
+    char text[160];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    return text;
+}
+
+} // namespace
+
+BootRomV1Phone::BootRomV1Phone() : BootRomV1Phone(Behaviour{}) {}
+
+BootRomV1Phone::BootRomV1Phone(Behaviour behaviour, std::shared_ptr<BootRomMemory> memory)
+    : behaviour_(std::move(behaviour)),
+      memory_(memory ? std::move(memory) : std::make_shared<BootRomMemory>()) {}
+
+void BootRomV1Phone::OnBytes(const uint8_t *data, size_t size, Link &link) {
+    for (size_t i = 0; i < size; ++i) {
+        OnByte(data[i], link);
+    }
+}
+
+void BootRomV1Phone::Reply(Link &link, uint8_t byte) { link.Send(&byte, 1); }
+
+void BootRomV1Phone::OnByte(uint8_t byte, Link &link) {
+    switch (state_) {
+    case State::WakeUp:
+        if (byte != kStartReq) {
+            link.Record().Violation(Text("boot ROM v1: expected the wake-up 0x5A, got 0x%02x", byte));
+            return;
+        }
+        if (wakeUps_ < behaviour_.notReadyAnswers) {
+            ++wakeUps_;
+            Reply(link, behaviour_.notReadyByte);
+            return;
+        }
+        ++wakeUps_;
+        collected_.clear();
+        state_ = State::Header;
+        Reply(link, kStartOk);
+        return;
+    case State::Header:
+        collected_.push_back(byte);
+        if (collected_.size() == kHeaderSize) {
+            OnHeaderComplete(link);
+        }
+        return;
+    case State::BlockRequest:
+        if (byte != kRequestBlockSize) {
+            link.Record().Violation(Text("boot ROM v1: expected the block request 0x2D, got 0x%02x", byte));
+            return;
+        }
+        if (finishPending_ || image_.size() == size_) {
+            finishPending_ = false;
+            memory_->Store(address_, image_);
+            ++imagesDone_;
+            link.Record().Note(Text("boot ROM v1: image at 0x%08x, %u bytes", address_, size_));
+            state_ = State::WakeUp;
+            Reply(link, kFinished);
+            return;
+        }
+        AskForSector(link);
+        return;
+    case State::Sector:
+        collected_.push_back(byte);
+        if (collected_.size() == size_t{sectorSize_} + 1) {
+            OnSectorComplete(link);
+        }
+        return;
+    }
+}
+
+void BootRomV1Phone::OnHeaderComplete(Link &link) {
+    address_ = BigEndian(collected_.data());
+    size_ = BigEndian(collected_.data() + 4);
+    collected_.clear();
+    link.Record().Note(Text("boot ROM v1: address 0x%08x size 0x%08x", address_, size_));
+    if (behaviour_.addressAnswer != kImageOk) {
+        state_ = State::WakeUp;
+        Reply(link, behaviour_.addressAnswer);
+        return;
+    }
+    if (behaviour_.resendFirst) {
+        state_ = State::WakeUp;
+        Reply(link, kResend);
+        return;
+    }
+    image_.clear();
+    sectorIndex_ = 0;
+    scheduleIndex_ = 0;
+    refused_ = false;
+    finishPending_ = false;
+    state_ = State::BlockRequest;
+    Reply(link, kImageOk);
+}
+
+void BootRomV1Phone::AskForSector(Link &link) {
+    uint32_t wanted = behaviour_.defaultSectorSize;
+    if (scheduleIndex_ < behaviour_.sectorSizes.size()) {
+        wanted = behaviour_.sectorSizes[scheduleIndex_++];
+    }
+    const uint32_t left = size_ - static_cast<uint32_t>(image_.size());
+    sectorSize_ = std::max<uint32_t>(1, std::min(wanted, left));
+    uint32_t announced = sectorSize_;
+    if (sectorIndex_ == 0 && behaviour_.announcedFirstSector != 0) {
+        announced = behaviour_.announcedFirstSector;
+        state_ = State::WakeUp; // the host cannot take it and gives up
+    } else {
+        state_ = State::Sector;
+    }
+    collected_.clear();
+    const uint8_t answer[] = {kReturnBlockSize, static_cast<uint8_t>(announced >> 24),
+                              static_cast<uint8_t>(announced >> 16), static_cast<uint8_t>(announced >> 8),
+                              static_cast<uint8_t>(announced)};
+    link.Send(answer, sizeof answer);
+}
+
+void BootRomV1Phone::OnSectorComplete(Link &link) {
+    uint8_t sum = 0;
+    for (uint32_t i = 0; i < sectorSize_; ++i) {
+        sum = static_cast<uint8_t>(sum + collected_[i]);
+    }
+    const uint8_t received = collected_.back();
+    collected_.pop_back();
+    if (sum != received) {
+        link.Record().Violation(Text("boot ROM v1: sector %u checksum 0x%02x, expected 0x%02x",
+                                     static_cast<unsigned>(sectorIndex_), received, sum));
+        collected_.clear();
+        Reply(link, kResend);
+        return;
+    }
+    if (!refusedSector_.empty()) {
+        if (collected_ != refusedSector_) {
+            link.Record().Violation(Text("boot ROM v1: resent sector %u differs from the first",
+                                         static_cast<unsigned>(sectorIndex_)));
+        }
+        refusedSector_.clear();
+    }
+    if (behaviour_.refuseSector >= 0 && static_cast<size_t>(behaviour_.refuseSector) == sectorIndex_ &&
+        !refused_) {
+        refused_ = true;
+        if (behaviour_.refuseByte == kResend) {
+            refusedSector_ = collected_;
+        } else {
+            state_ = State::WakeUp;
+        }
+        collected_.clear();
+        Reply(link, behaviour_.refuseByte);
+        return;
+    }
+    image_.insert(image_.end(), collected_.begin(), collected_.end());
+    collected_.clear();
+    ++sectorIndex_;
+    if (image_.size() < size_) {
+        state_ = State::BlockRequest;
+        Reply(link, kSectorOk);
+        return;
+    }
+    if (behaviour_.finishOnRequest) {
+        finishPending_ = true;
+        state_ = State::BlockRequest;
+        Reply(link, kSectorOk);
+        return;
+    }
+    memory_->Store(address_, image_);
+    ++imagesDone_;
+    link.Record().Note(Text("boot ROM v1: image at 0x%08x, %u bytes", address_, size_));
+    state_ = State::WakeUp;
+    Reply(link, kFinished);
+}
+
+} // namespace vrdn::phonesim

@@ -1,0 +1,93 @@
+#pragma once
+// The boot ROM's side of the version-1 download (big-endian words): woken by
+// 0x5A, it takes address and size, asks for the image sector by sector with
+// 0x2E and a size, checks each sector's 1-byte sum and acknowledges it. After
+// an image it waits for the next wake-up, so several images go over one
+// connection. Every byte is checked; what breaks the protocol is recorded as
+// a violation.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "phonesim/BootRomMemory.h"
+#include "phonesim/PhoneSide.h"
+
+namespace vrdn::phonesim {
+
+class BootRomV1Phone : public PhoneSide {
+public:
+    static constexpr uint8_t kStartReq = 0x5A;
+    static constexpr uint8_t kStartOk = 0xA5;
+    static constexpr uint8_t kImageOk = 0x26;
+    static constexpr uint8_t kSectorOk = 0x27;
+    static constexpr uint8_t kFailed = 0x28;
+    static constexpr uint8_t kFinished = 0x29;
+    static constexpr uint8_t kResend = 0x2A;
+    static constexpr uint8_t kAddrWrong = 0x2B;
+    static constexpr uint8_t kImageTooLarge = 0x2C;
+    static constexpr uint8_t kRequestBlockSize = 0x2D;
+    static constexpr uint8_t kReturnBlockSize = 0x2E;
+    static constexpr uint32_t kDefaultSectorSize = 0x1000;
+
+    struct Behaviour {
+        // The first wake-ups answered with notReadyByte instead of 0xA5.
+        unsigned notReadyAnswers = 0;
+        uint8_t notReadyByte = 0x00;
+        // Answer to address and size: 0x26 accepts; 0x2B or 0x2C refuse.
+        uint8_t addressAnswer = kImageOk;
+        // Sector sizes asked for in order; then defaultSectorSize. Each is cut
+        // to what is left of the image.
+        std::vector<uint32_t> sectorSizes;
+        uint32_t defaultSectorSize = kDefaultSectorSize;
+        // Announce this size (e.g. beyond the host's buffer) for the first
+        // sector, whatever is left; 0: off.
+        uint32_t announcedFirstSector = 0;
+        // Finish with 0x27 and then 0x29 on the next 0x2D, rather than 0x29
+        // right after the last sector.
+        bool finishOnRequest = false;
+        // Answer the sector of this index (from 0) with resendByte (0x2A by
+        // default; 0x28 or any wrong byte also possible), once; -1: off.
+        int refuseSector = -1;
+        uint8_t refuseByte = kResend;
+        // Ask for a resend before any sector was asked for.
+        bool resendFirst = false;
+    };
+
+    BootRomV1Phone();
+    explicit BootRomV1Phone(Behaviour behaviour, std::shared_ptr<BootRomMemory> memory = nullptr);
+
+    void OnBytes(const uint8_t *data, size_t size, Link &link) override;
+
+    const std::shared_ptr<BootRomMemory> &Memory() const { return memory_; }
+    // Images fully received so far.
+    unsigned ImagesDone() const { return imagesDone_.load(); }
+
+private:
+    enum class State { WakeUp, Header, BlockRequest, Sector };
+
+    void OnByte(uint8_t byte, Link &link);
+    void OnHeaderComplete(Link &link);
+    void AskForSector(Link &link);
+    void OnSectorComplete(Link &link);
+    void Reply(Link &link, uint8_t byte);
+
+    Behaviour behaviour_;
+    std::shared_ptr<BootRomMemory> memory_;
+    State state_ = State::WakeUp;
+    unsigned wakeUps_ = 0;
+    std::vector<uint8_t> collected_;
+    uint32_t address_ = 0;
+    uint32_t size_ = 0;
+    std::vector<uint8_t> image_;
+    uint32_t sectorSize_ = 0;
+    size_t sectorIndex_ = 0;
+    size_t scheduleIndex_ = 0;
+    bool refused_ = false;
+    bool finishPending_ = false;
+    std::vector<uint8_t> refusedSector_;
+    std::atomic<unsigned> imagesDone_{0};
+};
+
+} // namespace vrdn::phonesim
