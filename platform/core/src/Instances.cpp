@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <memory>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@ namespace {
 constexpr size_t kPathBuffer = 4096;
 // How long we wait for a killed copy to be gone before moving on.
 constexpr int kEndWaitMs = 2000;
+constexpr std::string_view kDeletedMark = " (deleted)";
 
 struct DirCloser {
     void operator()(DIR *d) const { closedir(d); }
@@ -39,6 +41,11 @@ std::string ExeName(pid_t pid) {
     if (n <= 0 || static_cast<size_t>(n) >= sizeof buffer)
         return {};
     std::string path(buffer, static_cast<size_t>(n));
+    // A copy whose file was replaced or removed while it runs still counts.
+    if (path.size() > kDeletedMark.size() &&
+        path.compare(path.size() - kDeletedMark.size(), kDeletedMark.size(), kDeletedMark) == 0 &&
+        ::access(path.c_str(), F_OK) != 0)
+        path.resize(path.size() - kDeletedMark.size());
     return path.substr(path.rfind('/') + 1);
 }
 

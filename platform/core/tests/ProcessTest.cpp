@@ -172,4 +172,17 @@ TEST(EndOtherInstances, EndsCopiesByNameSparingItselfAndOthers) {
     EXPECT_EQ(EndOtherInstances(""), 0);
 }
 
+TEST(EndOtherInstances, EndsACopyWhoseFileWasRemoved) {
+    TempDir dir;
+    vrdn::testing::ProgramTree tree(dir.Path());
+    const std::string name = "removed-" + std::to_string(getpid());
+    auto copy = tree.AddChild(name);
+    ASSERT_TRUE(StartProgram(copy.string(), {copy.string(), "sleep", "600000"}));
+    std::vector<pid_t> pids = ProcessesNamed(name);
+    ASSERT_EQ(pids.size(), 1u);
+    std::filesystem::remove(copy);
+    EXPECT_EQ(EndOtherInstances(name), 1);
+    EXPECT_TRUE(Gone(pids[0]));
+}
+
 } // namespace
