@@ -1,0 +1,10 @@
+# The flash loader's side of the flash-loader message protocol.
+list(APPEND PHONESIM_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/FlashLoaderFrame.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FlashLoaderFrameReader.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FlashLoaderIdTable.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FlashLoaderMemory.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FlashLoaderPhone.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FlashLoaderPhoneData.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FlashLoaderPhoneImage.cpp
+)
