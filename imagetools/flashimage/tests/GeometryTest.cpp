@@ -14,6 +14,8 @@ struct LengthCase {
     std::uint32_t excess;
 };
 
+void PrintTo(const LengthCase &c, std::ostream *os) { *os << "block 0x" << std::hex << c.blockSize; }
+
 class GeometryTest : public ::testing::TestWithParam<LengthCase> {};
 
 TEST_P(GeometryTest, RecordLengthsFollowTheGeometry) {

@@ -12,6 +12,8 @@ struct SignatureCase {
     FileKind kind;
 };
 
+void PrintTo(const SignatureCase &c, std::ostream *os) { *os << c.bytes.size() << " bytes"; }
+
 class SignatureTest : public ::testing::TestWithParam<SignatureCase> {};
 
 TEST_P(SignatureTest, ClassifiesFirstSevenBytes) {

@@ -1,10 +1,12 @@
 #include "imagetools/testing/ProgramRun.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,8 +31,7 @@ std::string ReadAllFrom(int fd) {
 } // namespace
 
 ProgramResult RunProgram(const std::filesystem::path &program, const std::vector<std::string> &args,
-                         const std::filesystem::path &folder,
-                         const std::vector<std::pair<std::string, std::string>> &env) {
+                         const std::filesystem::path &folder, const RunOptions &options) {
     const int outFd = memfd_create("stdout", MFD_CLOEXEC);
     const int errFd = memfd_create("stderr", MFD_CLOEXEC);
     if (outFd < 0 || errFd < 0) {
@@ -54,8 +55,14 @@ ProgramResult RunProgram(const std::filesystem::path &program, const std::vector
             chdir(folder.c_str()) != 0) {
             _exit(127);
         }
-        for (const auto &[name, value] : env) {
+        for (const auto &[name, value] : options.env) {
             setenv(name.c_str(), value.c_str(), 1);
+        }
+        if (options.fileSizeLimit != 0) {
+            // An ignored SIGXFSZ stays ignored across exec: the write fails instead.
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
         }
         execv(argv[0], argv.data());
         _exit(127);

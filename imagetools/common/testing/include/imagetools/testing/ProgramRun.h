@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -12,11 +13,14 @@ struct ProgramResult {
     std::string err;
 };
 
+struct RunOptions {
+    std::vector<std::pair<std::string, std::string>> env; // added or replaced environment variables
+    std::uint64_t fileSizeLimit = 0;                      // when not 0, writes beyond this size fail (EFBIG)
+};
+
 // Runs `program` with `args` (without the program name) in `folder`, stdin
-// from /dev/null, stdout and stderr captured; `env` adds or replaces
-// environment variables.
+// from /dev/null, stdout and stderr captured.
 ProgramResult RunProgram(const std::filesystem::path &program, const std::vector<std::string> &args,
-                         const std::filesystem::path &folder,
-                         const std::vector<std::pair<std::string, std::string>> &env = {});
+                         const std::filesystem::path &folder, const RunOptions &options = {});
 
 } // namespace vrdn::imagetools::testing
