@@ -10,6 +10,7 @@
 #include "SimpleLogRecord.h"
 #include "SocketLogHandler.h"
 #include "ostrel/LoggingException.h"
+#include "support/TestQueue.h"
 #include "vrdn/testing/ScopedEnv.h"
 #include "vrdn/testing/TempDir.h"
 
@@ -55,7 +56,9 @@ TEST_F(OstrelHandlerInternalsTest, CallbackResults) {
     EXPECT_TRUE(quiet.Publish(&info));
     EXPECT_EQ(calls, 0);
 
-    SimpleLogRecord deep(std::string(8192, 'x').c_str(), 4, 0, nullptr, 0, 0, false, 250);
+    // Records keep views of the caller's texts: the text outlives them.
+    const std::string longest(8192, 'x');
+    SimpleLogRecord deep(longest.c_str(), 4, 0, nullptr, 0, 0, false, 250);
     EXPECT_FALSE(quiet.Publish(&deep));
     EXPECT_EQ(calls, 0);
 }
@@ -71,6 +74,24 @@ TEST_F(OstrelHandlerInternalsTest, UndeliverableRecordsGiveFalse) {
     FileLogHandler file(false, 1, missing.c_str(), false, false);
     EXPECT_FALSE(file.Publish(&info));
     EXPECT_FALSE(file.Publish(&info));
+}
+
+TEST_F(OstrelHandlerInternalsTest, QueueSendsNeverBlock) {
+    ostrel_test::TestQueue queue(1, 64);
+    const std::wstring path = queue.WideName();
+    MsmqLogHandler handler(path.c_str(), 1);
+    SimpleLogRecord first("first", 2, 0, nullptr, 0, 0, false, 0);
+    SimpleLogRecord second("second", 2, 1, nullptr, 0, 0, false, 0);
+    EXPECT_TRUE(handler.Publish(&first));
+    // Full: EAGAIN at once, where a blocking send would hang this test.
+    EXPECT_FALSE(handler.Publish(&second));
+    std::string message;
+    ASSERT_TRUE(queue.Receive(message));
+    // Longer than the queue's message size.
+    const std::string text(100, 'l');
+    SimpleLogRecord longer(text.c_str(), 2, 2, nullptr, 0, 0, false, 0);
+    EXPECT_FALSE(handler.Publish(&longer));
+    EXPECT_TRUE(handler.Publish(&second));
 }
 
 TEST_F(OstrelHandlerInternalsTest, QueueFormatNames) {
