@@ -86,7 +86,11 @@ void RunWorker(const std::shared_ptr<FlashJobState> &state) {
     } catch (...) {
         JobLog(*state, nullptr, kSeverityInfo, __LINE__, "Catch thread dead");
         if (LoaderBase *loader = state->loader.Take()) {
-            SendState(*state, loader->GetPortNumber(), PortState::Failed);
+            try {
+                SendState(*state, loader->GetPortNumber(), PortState::Failed);
+            } catch (...) {
+                // the receiver is what failed; the loader is still released
+            }
             LoaderManager::ReleaseLoader(loader);
         }
         state->finishedEvent->Set();

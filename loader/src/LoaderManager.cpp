@@ -13,6 +13,7 @@
 #include "kestrant/BootROM.h"
 #include "kestrant/FlashFastboot.h"
 #include "kestrant/LoaderException.h"
+#include "kestrant/TestHooks.h"
 #include "kestrant/VrdnKestrant.h"
 
 namespace {
@@ -80,6 +81,14 @@ std::unique_ptr<LoaderBase> CreateLoader(unsigned nibble, const Port::PortSettin
 
 namespace kestrant {
 ILogger *ManagerLogger() { return TheRegistry().logger.load(); }
+
+namespace testing {
+size_t LoaderCount() {
+    Registry &registry = TheRegistry();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    return registry.loaders.size();
+}
+} // namespace testing
 } // namespace kestrant
 
 LoaderBase *LoaderManager::GetVrdnKestrant(const Port::PortSetting &setting, ILogger *logger,

@@ -1,6 +1,7 @@
 #pragma once
 // Hooks for tests only; production code never installs them.
 
+#include <cstddef>
 #include <functional>
 
 #include "kestrant/Export.h"
@@ -11,5 +12,8 @@ namespace kestrant::testing {
 // (entering true) and ends (false). An empty function removes it.
 using RomPauseObserver = std::function<void(unsigned port, bool entering)>;
 KESTRANT_API void SetRomPauseObserver(RomPauseObserver observer);
+
+// How many loaders the loader manager holds.
+KESTRANT_API size_t LoaderCount();
 
 } // namespace kestrant::testing
