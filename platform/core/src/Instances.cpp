@@ -1,8 +1,12 @@
-// Ending the other running copies of a program, by executable file name.
+// Ending the other running copies of a program, by executable file name, or
+// by executable file and start name.
 #include <cctype>
 #include <cstdlib>
 #include <dirent.h>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,15 +65,17 @@ pid_t PidOf(const char *entry) {
     return (end && *end == '\0' && value > 0) ? static_cast<pid_t>(value) : 0;
 }
 
+using Match = std::function<bool(pid_t)>;
+
 // True when the process was signalled.
-bool EndOne(pid_t pid, const std::string &name) {
+bool EndOne(pid_t pid, const Match &matches) {
     int pidfd = detail::PidfdOpen(pid);
     if (pidfd < 0)
         return false;
-    // The descriptor now pins one process: checking the name again makes
-    // sure it is not a newcomer that reused the pid.
+    // The descriptor now pins one process: checking again makes sure it is
+    // not a newcomer that reused the pid.
     bool ended = false;
-    if (SameNameNoCase(ExeName(pid), name) && detail::PidfdKill(pidfd) == 0) {
+    if (matches(pid) && detail::PidfdKill(pidfd) == 0) {
         ended = true;
         detail::PidfdWait(pidfd, kEndWaitMs);
     }
@@ -77,11 +83,7 @@ bool EndOne(pid_t pid, const std::string &name) {
     return ended;
 }
 
-} // namespace
-
-int EndOtherInstances(const std::string &name) {
-    if (name.empty() || name.find('/') != std::string::npos)
-        return 0;
+int EndMatching(const Match &matches) {
     std::unique_ptr<DIR, DirCloser> proc(opendir("/proc"));
     if (!proc)
         return 0;
@@ -91,10 +93,56 @@ int EndOtherInstances(const std::string &name) {
         pid_t pid = PidOf(entry->d_name);
         if (pid == 0 || pid == self || !OwnedByUs(pid))
             continue;
-        if (SameNameNoCase(ExeName(pid), name) && EndOne(pid, name))
+        if (matches(pid) && EndOne(pid, matches))
             ++count;
     }
     return count;
+}
+
+// The kernel keeps at most this many characters of a start name.
+constexpr size_t kCommLength = 15;
+
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileId &) const = default;
+};
+
+// The executable file a process runs; the link /proc/<pid>/exe resolves to
+// it even when its name was removed. Empty for another user's process.
+std::optional<FileId> ExeFile(const std::string &procEntry) {
+    struct stat st {};
+    if (::stat((procEntry + "/exe").c_str(), &st) != 0)
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
+std::string StartName(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+}
+
+} // namespace
+
+int EndOtherInstances(const std::string &name) {
+    if (name.empty() || name.find('/') != std::string::npos)
+        return 0;
+    return EndMatching([&name](pid_t pid) { return SameNameNoCase(ExeName(pid), name); });
+}
+
+int EndOtherInstancesStartedAs(const std::string &startName) {
+    if (startName.empty() || startName.find('/') != std::string::npos)
+        return 0;
+    const std::optional<FileId> own = ExeFile("/proc/self");
+    if (!own)
+        return 0;
+    const std::string wanted = startName.substr(0, kCommLength);
+    return EndMatching([&](pid_t pid) {
+        const std::optional<FileId> exe = ExeFile("/proc/" + std::to_string(pid));
+        return exe && *exe == *own && SameNameNoCase(StartName(pid), wanted);
+    });
 }
 
 } // namespace vrdn::platform

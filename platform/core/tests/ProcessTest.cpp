@@ -1,5 +1,10 @@
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "vrdn/platform/clock.h"
@@ -17,6 +22,29 @@ namespace {
 
 constexpr auto kLimit = std::chrono::seconds(30);
 constexpr int kSigKillStatus = 128 + 9;
+
+// This test program doubles as the copy that the start-name tests run under
+// other names: with VRDN_INSTANCE_ROLE set it plays that role before any test
+// starts. "sleep" waits to be ended; "end:NAME" ends the others started as
+// NAME and prints how many.
+struct InstanceRole {
+    InstanceRole() {
+        const char *role = std::getenv("VRDN_INSTANCE_ROLE");
+        if (!role)
+            return;
+        const std::string text = role;
+        if (text == "sleep") {
+            SleepMs(600000);
+            std::_Exit(0);
+        }
+        if (text.rfind("end:", 0) == 0) {
+            std::printf("%d\n", EndOtherInstancesStartedAs(text.substr(4)));
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
+        std::_Exit(64);
+    }
+} const g_instanceRole;
 
 std::vector<std::string> ChildArgs(std::initializer_list<std::string> args) {
     std::vector<std::string> argv{ChildProgramPath().string()};
@@ -183,6 +211,111 @@ TEST(EndOtherInstances, EndsACopyWhoseFileWasRemoved) {
     std::filesystem::remove(copy);
     EXPECT_EQ(EndOtherInstances(name), 1);
     EXPECT_TRUE(Gone(pids[0]));
+}
+
+// A copy of this test program in its own tree (its own inode, so parallel
+// tests never meet), started through links of other names.
+class StartNameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        copy_ = tree_.Bin() / "station-copy";
+        std::filesystem::copy_file("/proc/self/exe", copy_);
+        std::filesystem::permissions(copy_, std::filesystem::perms::owner_all);
+    }
+    void TearDown() override {
+        for (pid_t pid : started_)
+            ::kill(pid, SIGKILL);
+    }
+
+    std::filesystem::path Link(const std::string &name) {
+        std::filesystem::path link = tree_.Bin() / name;
+        if (!std::filesystem::exists(link))
+            std::filesystem::create_symlink(copy_.filename(), link);
+        return link;
+    }
+    // Starts program as a sleeper; returns its pid once it runs.
+    pid_t Sleeper(const std::filesystem::path &program, const std::vector<std::string> &argv = {}) {
+        vrdn::testing::ScopedEnv role("VRDN_INSTANCE_ROLE", "sleep");
+        std::vector<std::string> args{program.string()};
+        args.insert(args.end(), argv.begin(), argv.end());
+        const std::vector<pid_t> before = ProcessesStartedAs(program);
+        EXPECT_TRUE(StartProgram(program.string(), args));
+        for (int i = 0; i < 1000; ++i) {
+            for (pid_t pid : ProcessesStartedAs(program))
+                if (std::find(before.begin(), before.end(), pid) == before.end()) {
+                    started_.push_back(pid);
+                    return pid;
+                }
+            SleepMs(10);
+        }
+        ADD_FAILURE() << "no sleeper " << program;
+        return 0;
+    }
+    // Runs the routine in a copy started through link; returns what it printed.
+    std::string EndThrough(const std::filesystem::path &link, const std::string &name) {
+        vrdn::testing::ScopedEnv role("VRDN_INSTANCE_ROLE", "end:" + name);
+        std::filesystem::path out = dir_ / "ended.txt";
+        RunResult r = RunProgram(link.string(), {link.string()}, kLimit, out.string());
+        EXPECT_EQ(r.exitStatus, 0) << "the ender ended itself";
+        return TempDir::ReadFile(out);
+    }
+    static bool Alive(pid_t pid) { return std::filesystem::exists("/proc/" + std::to_string(pid)); }
+
+    // Our processes running program's file, started under its name.
+    static std::vector<pid_t> ProcessesStartedAs(const std::filesystem::path &program) {
+        const std::string name = program.filename();
+        struct stat file {};
+        ::stat(program.c_str(), &file);
+        std::vector<pid_t> pids;
+        DIR *proc = opendir("/proc");
+        while (dirent *e = readdir(proc)) {
+            pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
+            if (pid <= 0)
+                continue;
+            const std::string entry = "/proc/" + std::to_string(pid);
+            struct stat exe {};
+            if (::stat((entry + "/exe").c_str(), &exe) != 0 || exe.st_ino != file.st_ino ||
+                exe.st_dev != file.st_dev)
+                continue;
+            if (TempDir::ReadFile(entry + "/comm") == name + "\n")
+                pids.push_back(pid);
+        }
+        closedir(proc);
+        return pids;
+    }
+
+    TempDir dir_;
+    vrdn::testing::ProgramTree tree_{dir_.Path()};
+    std::filesystem::path copy_;
+    std::vector<pid_t> started_;
+};
+
+TEST_F(StartNameTest, TheSameNameEndsTheOthersButNotItself) {
+    const pid_t first = Sleeper(Link("tarrowin"));
+    const pid_t second = Sleeper(Link("tarrowin"));
+    EXPECT_EQ(EndThrough(Link("tarrowin"), "tarrowin"), "2\n");
+    EXPECT_TRUE(Gone(first));
+    EXPECT_TRUE(Gone(second));
+}
+
+TEST_F(StartNameTest, AnotherLinkEndsOnlyThoseStartedUnderTheName) {
+    const pid_t station = Sleeper(Link("tarrowin"));
+    const pid_t otherLink = Sleeper(Link("ostmark"));
+    // Another executable file of the same name is another program.
+    std::filesystem::path foreign = dir_ / "other" / "tarrowin";
+    std::filesystem::create_directories(foreign.parent_path());
+    std::filesystem::copy_file(ChildProgramPath(), foreign); // finds ../lib of the tree
+    const pid_t stranger = Sleeper(foreign, {"sleep", "600000"});
+
+    EXPECT_EQ(EndThrough(Link("ostmark"), "TarroWin"), "1\n");
+    EXPECT_TRUE(Gone(station));
+    EXPECT_TRUE(Alive(otherLink)) << "a copy started as ostmark was ended";
+    EXPECT_TRUE(Alive(stranger)) << "another program named tarrowin was ended";
+}
+
+TEST(EndOtherInstancesStartedAs, RefusesEmptyAndPathNames) {
+    EXPECT_EQ(EndOtherInstancesStartedAs(""), 0);
+    EXPECT_EQ(EndOtherInstancesStartedAs("bin/tarrowin"), 0);
 }
 
 } // namespace

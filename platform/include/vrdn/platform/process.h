@@ -29,5 +29,12 @@ VRDN_PLATFORM_API std::string FindOutsideProgram(const std::string& name);
 // Kills every other process of this user whose executable file name equals
 // name, ignoring case; returns how many were ended.
 VRDN_PLATFORM_API int EndOtherInstances(const std::string& name);
+// Kills every other process of this user that runs this very executable file
+// (the device and inode of /proc/self/exe) and was started under startName
+// (its /proc/<pid>/comm, ignoring case). A program reached through several
+// links tells them apart this way: the kernel names a process by the link it
+// was started through, while its exe shows the link's target. Returns how
+// many were ended.
+VRDN_PLATFORM_API int EndOtherInstancesStartedAs(const std::string& startName);
 
 } // namespace vrdn::platform
