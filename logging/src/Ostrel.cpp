@@ -29,6 +29,9 @@ Ostrel::~Ostrel() {
 }
 
 bool Ostrel::Publish(unsigned mask, LogRecord *record) {
+    if (record == nullptr) {
+        return true;
+    }
     for (HandlerEntry *entry = first_.load(std::memory_order_acquire); entry != nullptr;
          entry = entry->next.load(std::memory_order_acquire)) {
         if ((entry->handler->Kind() & mask) != 0) {
