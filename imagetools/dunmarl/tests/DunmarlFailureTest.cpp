@@ -1,0 +1,213 @@
+// Dunmarl's usage and failures: the report, the failure line, the exit status
+// (the failure number modulo 256) and what stays on disk.
+#include "DunmarlRun.h"
+#include "flashimage/testing/Pattern.h"
+
+#include <gtest/gtest.h>
+
+namespace vrdn::dunmarl::testing {
+namespace {
+
+using flashimage::testing::PatternBytes;
+
+const std::string kUsage =
+    "Usage: dunmarl AIF_File [-m | -p] [-s] \n"
+    "       '-m' is optional, which is used to dump multiple image files without\n            patching 0's\n"
+    "       '-p' is optional, which is used to dump multiple image files with 0's\n"
+    "            patched to the beginning of the following region\n"
+    "       '-s' is optional, which is used to prepare images for downloading with\n"
+    "            chipsets support neutral format images\n"
+    "       A single image is created by default\n";
+
+AifBuilder Aif(std::vector<AifRegion> regions) {
+    AifBuilder aif;
+    aif.codeSize = 0x10;
+    aif.dataSize = 0x8;
+    aif.rootData = PatternBytes(0x18, 1);
+    aif.regions = std::move(regions);
+    return aif;
+}
+
+std::string FailureLine(int number) { return "\nError occured at line " + std::to_string(number) + "\n"; }
+
+TEST(DunmarlUsageTest, NoArgumentOrBadOption) {
+    TempDir dir;
+    dir.WriteFile("image.aif", Aif({}).Bytes());
+    ProgramResult run = RunDunmarl(dir, {});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, kUsage);
+    EXPECT_EQ(run.out, "");
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"image.aif", "-x"}, std::vector<std::string>{"image.aif", "-m", "-S"},
+          std::vector<std::string>{"image.aif", "image.aif"}}) {
+        run = RunDunmarl(dir, args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, kUsage);
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(FilesIn(dir), std::set<std::string>{"image.aif"});
+}
+
+struct FailureCase {
+    std::string name;
+    std::string input; // bytes of image.aif
+    std::vector<std::string> options;
+    int number;
+    std::string err;
+    std::string mainImage; // what image.img holds after the failure
+};
+
+void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
+
+std::vector<FailureCase> Cases() {
+    AifBuilder loop = Aif({{"A", 0x2000, "a"}, {"B", 0x3000, "b"}});
+    loop.lastPointsTo = 0;
+    AifBuilder self = Aif({{"A", 0x2000, "a"}});
+    self.lastPointsTo = 0;
+    AifBuilder pastEnd = Aif({});
+    pastEnd.firstOffset = 0x1000;
+    AifBuilder insideLastHeader = Aif({});
+    insideLastHeader.firstOffset = 128 + 0x18 - 20;
+    const std::string misplaced = "The ROOT-DATA area is not immediately after ROOT area.\n"
+                                  "Check the scatter load configuration file for possible errors.\n";
+    return {
+        {"HeaderCutShort",
+         Aif({}).Bytes().substr(0, 100),
+         {},
+         220,
+         "image.aif: unexpected end of file\n",
+         ""},
+        {"RegionHeaderPastTheEnd", pastEnd.Bytes(), {}, 274, "image.aif: unexpected end of file\n", ""},
+        {"RegionHeaderCutShort",
+         insideLastHeader.Bytes(),
+         {},
+         274,
+         "image.aif: unexpected end of file\n",
+         ""},
+        {"ChainBackToAnEarlierHeader", loop.Bytes(), {}, 274, "image.aif: region header chain loops\n", ""},
+        {"ChainBackToItself", self.Bytes(), {"-s"}, 274, "image.aif: region header chain loops\n", ""},
+        {"RootDataNotBehindRoot",
+         Aif({{"A", 0x1018, "a"}, {"ROOT-DATA", 0x1020, "d"}}).Bytes(),
+         {"-s"},
+         317,
+         misplaced,
+         ""},
+        {"RootLastWhileRootDataExists", Aif({{"ROOT-DATA", 0x800, "d"}}).Bytes(), {}, 317, misplaced, ""},
+        {"RegionNameLeavingTheFolder",
+         Aif({{"ROOT-DATA", 0x1018, "d"}, {"../evil", 0x2000, "e"}}).Bytes(),
+         {"-m"},
+         405,
+         "image_../evil.img: region name is not a plain file name\n",
+         PatternBytes(0x18, 1) + "d"},
+        {"RegionNameWithASlash",
+         Aif({{"sub/x", 0x2000, "e"}}).Bytes(),
+         {"-p"},
+         405,
+         "image_sub/x.img: region name is not a plain file name\n",
+         PatternBytes(0x18, 1) + Zeros(0x2000 - 0x1018)},
+    };
+}
+
+class DunmarlFailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(DunmarlFailureTest, ReportsTheFailureNumber) {
+    const FailureCase &c = GetParam();
+    TempDir dir;
+    dir.WriteFile("image.aif", c.input);
+    std::filesystem::create_directory(dir / "image_sub");
+    std::vector<std::string> args{"image.aif"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ProgramResult run = RunDunmarl(dir, args);
+    EXPECT_EQ(run.status, c.number % 256);
+    EXPECT_TRUE(run.out.ends_with(FailureLine(c.number))) << run.out;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(Read(dir / "image.img"), c.mainImage);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path().parent_path() / "evil.img"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "image_sub"));
+    EXPECT_EQ(Read(dir / "image.aif"), c.input);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DunmarlFailureTest, ::testing::ValuesIn(Cases()),
+                         [](const auto &info) { return info.param.name; });
+
+TEST(DunmarlFileFailureTest, InputThatCannotBeOpenedLeavesAnEmptyMainImage) {
+    TempDir dir;
+    const ProgramResult run = RunDunmarl(dir, {"missing.aif"});
+    EXPECT_EQ(run.status, 208);
+    EXPECT_EQ(run.out, FailureLine(208));
+    EXPECT_EQ(run.err, "missing.aif: No such file or directory\n");
+    EXPECT_TRUE(std::filesystem::exists(dir / "missing.img"));
+    EXPECT_EQ(Read(dir / "missing.img"), "");
+}
+
+TEST(DunmarlFileFailureTest, StreamErrorReadingTheHeader) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "folder");
+    const ProgramResult run = RunDunmarl(dir, {"folder"});
+    EXPECT_EQ(run.status, 220);
+    EXPECT_EQ(run.out, FailureLine(220));
+    EXPECT_EQ(run.err, "folder: Is a directory\n");
+}
+
+// The main image is created before the input is read: it must never be the input.
+TEST(DunmarlFileFailureTest, InputThatNamesItsOwnMainImage) {
+    TempDir dir;
+    const std::string input = Aif({}).Bytes();
+    dir.WriteFile("image.img", input);
+    const ProgramResult run = RunDunmarl(dir, {"image.img"});
+    EXPECT_EQ(run.status, 198);
+    EXPECT_EQ(run.out, FailureLine(198));
+    EXPECT_EQ(run.err, "image.img: the image file would replace the AIF file\n");
+    EXPECT_EQ(Read(dir / "image.img"), input);
+}
+
+TEST(DunmarlFileFailureTest, MainImageThatCannotBeCreated) {
+    TempDir dir;
+    dir.WriteFile("image.aif", Aif({}).Bytes());
+    std::filesystem::create_directory(dir / "image.img");
+    const ProgramResult run = RunDunmarl(dir, {"image.aif"});
+    EXPECT_EQ(run.status, 198);
+    EXPECT_EQ(run.err, "image.img: Is a directory\n");
+    EXPECT_EQ(run.out, FailureLine(198));
+}
+
+TEST(DunmarlFileFailureTest, RegionImageThatCannotBeCreatedOrIsTheInput) {
+    TempDir dir;
+    const std::string input = Aif({{"A", 0x2000, "a"}, {"B", 0x3000, "b"}}).Bytes();
+    dir.WriteFile("image.aif", input);
+    std::filesystem::create_directory(dir / "image_A.img");
+    ProgramResult run = RunDunmarl(dir, {"image.aif", "-m"});
+    EXPECT_EQ(run.status, 405 % 256);
+    EXPECT_EQ(run.err, "image_A.img: Is a directory\n");
+    EXPECT_TRUE(run.out.ends_with(FailureLine(405)));
+    EXPECT_FALSE(std::filesystem::exists(dir / "image_B.img"));
+
+    std::filesystem::remove(dir / "image_A.img");
+    std::filesystem::create_symlink(dir / "image.aif", dir / "image_A.img");
+    run = RunDunmarl(dir, {"image.aif", "-m"});
+    EXPECT_EQ(run.status, 405 % 256);
+    EXPECT_EQ(run.err, "image_A.img: the image file would replace the AIF file\n");
+    EXPECT_EQ(Read(dir / "image.aif"), input);
+}
+
+TEST(DunmarlFileFailureTest, WriteErrorsNameTheTarget) {
+    TempDir dir;
+    // Data that fits the stream buffer fails only when the image is closed.
+    dir.WriteFile("small.aif", Aif({}).Bytes());
+    std::filesystem::create_symlink("/dev/full", dir / "small.img");
+    ProgramResult run = RunDunmarl(dir, {"small.aif"});
+    EXPECT_EQ(run.status, 111);
+    EXPECT_EQ(run.err, "small.img: No space left on device\n");
+    EXPECT_TRUE(run.out.ends_with(FailureLine(111)));
+
+    // A large gap fails while it is being filled.
+    dir.WriteFile("gap.aif", Aif({{"A", 0x201000, "a"}}).Bytes());
+    std::filesystem::create_symlink("/dev/full", dir / "gap.img");
+    run = RunDunmarl(dir, {"gap.aif"});
+    EXPECT_EQ(run.status, 464 % 256);
+    EXPECT_EQ(run.err, "gap.img: No space left on device\n");
+    EXPECT_TRUE(run.out.ends_with(FailureLine(464)));
+}
+
+} // namespace
+} // namespace vrdn::dunmarl::testing
