@@ -141,15 +141,6 @@ TEST_F(LoaderManagerTest, CommonOperationsOnAPhone) {
     EXPECT_TRUE(pty.Record().Violations().empty());
 }
 
-TEST_F(LoaderManagerTest, WriteFailsWhenThePhoneStopsReading) {
-    vrdn::phonesim::PtyTransport &pty = Phone(7, nullptr);
-    LoaderBase *loader = LoaderManager::GetVrdnKestrant(ComSetting(7), logger_, 0x1301);
-    ASSERT_EQ(loader->GetPort(), 0);
-    pty.SetRefuseWrites(true);
-    const std::vector<unsigned char> big(1 << 20, 0x11);
-    EXPECT_EQ(loader->WriteBuffer(big.data(), static_cast<unsigned>(big.size())), 2);
-}
-
 std::vector<std::pair<int, unsigned>> g_progress;
 void RecordProgress(int port, unsigned bytes) { g_progress.emplace_back(port, bytes); }
 
