@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "LibraryState.h"
@@ -124,8 +125,15 @@ bool PortManager::GetWinusbList() {
         close(fd);
         return true;
     }
-    File in(std::fopen(file.c_str(), "re"));
+    // Only a regular file of its own: a planted link is not followed.
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    struct stat st {};
+    const bool regular = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    File in(regular ? fdopen(fd, "r") : nullptr);
     if (!in) {
+        if (fd >= 0) {
+            close(fd);
+        }
         LogLine(logger, Severity::Error, kSource, "[PortNA]PortManager->Failed to open mapping file.\n");
         return false;
     }

@@ -1,0 +1,118 @@
+// The COM namespace: names, link resolution and listing of a COM folder.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "vrdn/platform/com_namespace.h"
+#include "vrdn/testing/ScopedEnv.h"
+#include "vrdn/testing/TempDir.h"
+
+using vrdn::platform::ComNamespace;
+
+namespace {
+
+// A pty whose slave stands in for a tty; closed with the test.
+class Pty {
+public:
+    Pty() {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        grantpt(master_);
+        unlockpt(master_);
+        path_ = ptsname(master_);
+    }
+    ~Pty() { close(master_); }
+    const std::string &Path() const { return path_; }
+
+private:
+    int master_;
+    std::string path_;
+};
+
+TEST(ComNamespaceTest, ParsesNames) {
+    struct Case {
+        const char *name;
+        int number;
+    };
+    const Case cases[] = {{"COM1", 1},  {"com255", 255}, {"CoM7", 7},     {"COM0", 0},  {"COM256", 0},
+                          {"COM05", 0}, {"COM", 0},      {"COM1x", 0},    {"XCOM1", 0}, {"COM1000", 0},
+                          {"", 0},      {"COM-1", 0},    {"/dev/COM1", 0}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.number, ComNamespace::ParseName(c.name)) << c.name;
+    }
+    EXPECT_EQ("COM9", ComNamespace::NameOf(9));
+    EXPECT_EQ("", ComNamespace::NameOf(0));
+}
+
+TEST(ComNamespaceTest, DirectoryComesFromTheEnvironmentOnEveryCall) {
+    {
+        vrdn::testing::ScopedEnv unset("VRDN_COM_DIR", std::nullopt);
+        EXPECT_EQ("/dev/vrdn", ComNamespace::Directory());
+    }
+    vrdn::testing::ScopedEnv set("VRDN_COM_DIR", "/tmp/elsewhere");
+    EXPECT_EQ("/tmp/elsewhere", ComNamespace::Directory());
+    EXPECT_EQ("/tmp/elsewhere/COM3", *ComNamespace::PathOf(3));
+}
+
+TEST(ComNamespaceTest, FollowsLinksRelativeToTheirFolder) {
+    vrdn::testing::TempDir dir;
+    Pty pty;
+    std::filesystem::create_directories(dir / "a/b");
+    std::filesystem::create_symlink(pty.Path(), dir / "a/b/tty");
+    std::filesystem::create_symlink("b/tty", dir / "a/rel");
+    std::filesystem::create_symlink("a/rel", dir / "top");
+    EXPECT_EQ(pty.Path(), *ComNamespace::FollowLinks((dir / "top").string()));
+    // A loop ends after the hop limit.
+    std::filesystem::create_symlink("loop2", dir / "loop1");
+    std::filesystem::create_symlink("loop1", dir / "loop2");
+    EXPECT_FALSE(ComNamespace::FollowLinks((dir / "loop1").string()));
+    // A missing file is left for open to report.
+    EXPECT_EQ((dir / "none").string(), *ComNamespace::FollowLinks((dir / "none").string()));
+}
+
+TEST(ComNamespaceTest, ResolvesNumbersNamesAndPaths) {
+    vrdn::testing::TempDir dir;
+    vrdn::testing::ScopedEnv env("VRDN_COM_DIR", dir.Path().string());
+    Pty pty;
+    std::filesystem::create_symlink(pty.Path(), dir / "COM4");
+    EXPECT_EQ(pty.Path(), *ComNamespace::Resolve("com4"));
+    EXPECT_EQ(pty.Path(), *ComNamespace::Resolve((dir / "COM4").string()));
+    EXPECT_EQ(pty.Path(), *ComNamespace::PathOf(4));
+    EXPECT_FALSE(ComNamespace::Resolve("ttyUSB0"));
+}
+
+TEST(ComNamespaceTest, ListsCharacterDevicesInOrderWithTheirDescriptions) {
+    vrdn::testing::TempDir dir;
+    vrdn::testing::ScopedEnv env("VRDN_COM_DIR", dir.Path().string());
+    Pty first, second;
+    std::filesystem::create_symlink(first.Path(), dir / "COM12");
+    std::filesystem::create_symlink(second.Path(), dir / "COM3");
+    dir.WriteFile("COM12.desc", "Veradyne USB to Serial\r\nsecond line\n");
+    dir.WriteFile("COM3.desc", std::string(300, 'd'));
+    dir.WriteFile("COM5", "a plain file");
+    std::filesystem::create_symlink(dir / "missing", dir / "COM6");
+    std::filesystem::create_symlink(first.Path(), dir / "com7");
+    std::filesystem::create_symlink(first.Path(), dir / "COM8");
+
+    const auto entries = ComNamespace::List();
+    ASSERT_EQ(3u, entries.size());
+    EXPECT_EQ(3, entries[0].number);
+    EXPECT_EQ(std::string(255, 'd'), entries[0].description);
+    EXPECT_EQ(8, entries[1].number);
+    EXPECT_EQ("Serial Port", entries[1].description);
+    EXPECT_EQ(12, entries[2].number);
+    EXPECT_EQ("Veradyne USB to Serial", entries[2].description);
+    EXPECT_EQ(first.Path(), entries[2].devicePath);
+    // Two entries on one device: the lower number answers for it.
+    EXPECT_EQ(8, ComNamespace::NumberOfDevnum(entries[2].devnum));
+}
+
+TEST(ComNamespaceTest, MissingFolderListsNothing) {
+    vrdn::testing::ScopedEnv env("VRDN_COM_DIR", "/nonexistent/vrdn-com");
+    EXPECT_TRUE(ComNamespace::List().empty());
+}
+
+} // namespace

@@ -1,0 +1,183 @@
+// Serial I/O on a pty: exclusive open, raw termios2, and the Windows-style
+// time-outs emulated with poll.
+
+#include <gtest/gtest.h>
+
+#include <asm/termbits.h>
+#include <chrono>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <thread>
+#include <unistd.h>
+
+#include "vrdn/platform/serial_io.h"
+#include "vrdn/testing/TempDir.h"
+
+using vrdn::platform::SerialIo;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+class SerialIoTest : public ::testing::Test {
+protected:
+    SerialIoTest() {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        grantpt(master_);
+        unlockpt(master_);
+        path_ = ptsname(master_);
+        keep_ = open(path_.c_str(), O_RDWR | O_NOCTTY);
+    }
+    ~SerialIoTest() override {
+        if (master_ >= 0) {
+            close(master_);
+        }
+        close(keep_);
+    }
+    std::unique_ptr<SerialIo> OpenRaw(SerialIo::Config config = {}) {
+        int error = -1;
+        auto io = SerialIo::Open(path_, &error);
+        EXPECT_NE(nullptr, io) << error;
+        if (io) {
+            EXPECT_TRUE(io->Configure(config));
+        }
+        return io;
+    }
+    termios2 Settings(const SerialIo &io) const {
+        termios2 tio{};
+        ioctl(io.Descriptor(), TCGETS2, &tio);
+        return tio;
+    }
+    static long Ms(Clock::time_point start) {
+        return static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+    }
+
+    int master_ = -1;
+    int keep_ = -1;
+    std::string path_;
+};
+
+TEST_F(SerialIoTest, OpenIsExclusiveAndOnlyForTtys) {
+    auto first = OpenRaw();
+    int error = 0;
+    EXPECT_EQ(nullptr, SerialIo::Open(path_, &error));
+    EXPECT_EQ(EBUSY, error);
+    first.reset();
+    EXPECT_NE(nullptr, SerialIo::Open(path_, &error));
+
+    vrdn::testing::TempDir dir;
+    const auto file = dir.WriteFile("plain", "x");
+    EXPECT_EQ(nullptr, SerialIo::Open(file.string(), &error));
+    EXPECT_EQ(ENOTTY, error);
+    EXPECT_EQ(nullptr, SerialIo::Open("/dev/null", &error));
+    EXPECT_EQ(ENOTTY, error);
+    EXPECT_EQ(nullptr, SerialIo::Open((dir / "none").string(), &error));
+    EXPECT_EQ(ENOENT, error);
+}
+
+TEST_F(SerialIoTest, ConfigureSetsRawModeAndTheLineSettings) {
+    struct Case {
+        const char *name;
+        SerialIo::Config config;
+        tcflag_t set;
+        tcflag_t clear;
+    };
+    const Case cases[] = {
+        {"8N1", {115200, 0, 8, 0, 0}, CS8, PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS},
+        // A pty drops PARENB itself; the other parity bits stay visible.
+        {"odd", {9600, 1, 7, 0, 0}, PARODD | CS7, CMSPAR},
+        {"even, two stop bits", {9600, 2, 8, 2, 0}, CSTOPB, PARODD | CMSPAR},
+        {"mark", {9600, 3, 8, 0, 0}, CMSPAR | PARODD, 0},
+        {"space", {9600, 4, 8, 0, 0}, CMSPAR, PARODD},
+        {"hardware flow", {921600, 0, 8, 0, 1}, CRTSCTS, 0},
+        {"DSR flow has no counterpart", {921600, 0, 8, 0, 4}, 0, CRTSCTS},
+    };
+    auto io = OpenRaw();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(io->Configure(c.config));
+        const termios2 tio = Settings(*io);
+        EXPECT_EQ(c.set, tio.c_cflag & c.set);
+        EXPECT_EQ(0u, tio.c_cflag & c.clear);
+        EXPECT_EQ(c.config.baudRate, tio.c_ospeed);
+        EXPECT_EQ(0u, tio.c_lflag & (ICANON | ECHO | ISIG));
+        EXPECT_EQ(0u, tio.c_oflag & OPOST);
+        EXPECT_EQ(1, tio.c_cc[VMIN]);
+    }
+    ASSERT_TRUE(io->Configure({9600, 0, 8, 0, 5}));
+    EXPECT_EQ(tcflag_t(IXON | IXOFF), Settings(*io).c_iflag & (IXON | IXOFF));
+    EXPECT_EQ(17, Settings(*io).c_cc[VSTART]);
+    for (const SerialIo::Config bad : {SerialIo::Config{9600, 0, 9, 0, 0}, SerialIo::Config{9600, 0, 4, 0, 0},
+                                       SerialIo::Config{0, 0, 8, 0, 0}, SerialIo::Config{9600, 5, 8, 0, 0}}) {
+        EXPECT_FALSE(io->Configure(bad));
+        EXPECT_EQ(EINVAL, io->LastError());
+    }
+    EXPECT_FALSE(io->SetBaudRate(0));
+    EXPECT_TRUE(io->SetBaudRate(57600));
+    EXPECT_EQ(57600u, Settings(*io).c_ospeed);
+}
+
+TEST_F(SerialIoTest, ReadTotalTimeoutWithNothingToRead) {
+    auto io = OpenRaw();
+    io->SetTimeouts({100, 0, 300, 0, 0});
+    uint8_t buffer[8];
+    const auto start = Clock::now();
+    EXPECT_EQ(0, io->Read(buffer, sizeof(buffer)));
+    EXPECT_GE(Ms(start), 290);
+    EXPECT_LT(Ms(start), 2000);
+}
+
+TEST_F(SerialIoTest, ReadReturnsAfterTheIntervalOnceBytesCame) {
+    auto io = OpenRaw();
+    io->SetTimeouts({100, 0, 5000, 0, 0});
+    ASSERT_EQ(3, write(master_, "abc", 3));
+    uint8_t buffer[8];
+    const auto start = Clock::now();
+    EXPECT_EQ(3, io->Read(buffer, sizeof(buffer)));
+    EXPECT_LT(Ms(start), 2000);
+    // Exactly the length asked: no waiting at all.
+    ASSERT_EQ(2, write(master_, "de", 2));
+    EXPECT_EQ(2, io->Read(buffer, 2));
+}
+
+TEST_F(SerialIoTest, HangUpIsAFailedReadAndWrite) {
+    auto io = OpenRaw();
+    io->SetTimeouts({100, 0, 1000, 10, 1000});
+    close(keep_);
+    keep_ = -1;
+    close(master_);
+    master_ = -1;
+    uint8_t buffer[4];
+    EXPECT_EQ(-1, io->Read(buffer, sizeof(buffer)));
+    EXPECT_EQ(EIO, io->LastError());
+    EXPECT_EQ(-1, io->Write(buffer, sizeof(buffer)));
+}
+
+TEST_F(SerialIoTest, WriteStopsAtItsTotalTimeoutWithAPartialCount) {
+    auto io = OpenRaw();
+    io->SetTimeouts({100, 0, 1000, 0, 200});
+    std::vector<uint8_t> data(1 << 20, 0x5A); // more than the line holds
+    const auto start = Clock::now();
+    const long written = io->Write(data.data(), data.size());
+    EXPECT_GT(written, 0);
+    EXPECT_LT(written, static_cast<long>(data.size()));
+    EXPECT_GE(Ms(start), 190);
+}
+
+TEST_F(SerialIoTest, PurgeAndRtsOnAPty) {
+    auto io = OpenRaw();
+    io->SetTimeouts({100, 0, 200, 0, 0});
+    ASSERT_EQ(3, write(master_, "xyz", 3));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(io->Purge());
+    uint8_t buffer[4];
+    EXPECT_EQ(0, io->Read(buffer, sizeof(buffer)));
+    EXPECT_TRUE(io->SetRts(true));
+    EXPECT_TRUE(io->SetRts(false));
+    EXPECT_TRUE(io->Close());
+    EXPECT_FALSE(io->IsOpen());
+    EXPECT_EQ(-1, io->Read(buffer, 1));
+}
+
+} // namespace
