@@ -169,6 +169,7 @@ TEST_F(BootRomTest, V2Failures) {
     BootROM &loader = Loader(4);
     EXPECT_EQ(loader.FlashPreloaderImageV2((dir_ / "missing").string(), 0, 2), 5);
     // The command word went out before the file was looked at.
+    ASSERT_TRUE(pty.Record().WaitForBytes(4, std::chrono::seconds(5)));
     EXPECT_EQ(pty.Record().Bytes(), (std::vector<uint8_t>{0x02, 0, 0, 0x5A}));
 }
 
@@ -176,6 +177,8 @@ TEST_F(BootRomTest, V2RefusesAnImageBeyondTheBufferBeforeAddressAndSize) {
     vrdn::phonesim::PtyTransport &pty = Phone(4, std::make_shared<V2>());
     BootROM &loader = Loader(4);
     EXPECT_EQ(loader.FlashPreloaderImageV2(WriteFile("big", Bytes(0x84001, 1)), 0, 2), 10);
+    ASSERT_TRUE(pty.Record().WaitForBytes(4, std::chrono::seconds(5)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(pty.Record().Bytes().size(), 4u); // the command word alone
 }
 

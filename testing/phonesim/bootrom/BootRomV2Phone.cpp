@@ -128,11 +128,14 @@ void BootRomV2Phone::OnImageComplete(Link &link, bool sumMatches) {
     memory_->Store(address_, image_);
     ++imagesDone_;
     link.Record().Note(Text("boot ROM v2: image at 0x%08x, %u bytes", address_, size_));
-    SendWord(link, behaviour_.imageReply);
-    if (flags_ & kLastImage) {
+    // Everything is recorded before the answer, so a host that has its answer sees it.
+    const bool last = (flags_ & kLastImage) != 0;
+    if (last) {
         listComplete_ = true;
         link.Record().Note("boot ROM v2: list complete");
-    } else {
+    }
+    SendWord(link, behaviour_.imageReply);
+    if (!last) {
         SendWord(link, behaviour_.pendingReply);
     }
 }
