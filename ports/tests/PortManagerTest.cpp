@@ -223,19 +223,21 @@ TEST_F(PortManagerTest, MissingMappingFileIsCreatedInAPrivateFolder) {
     EXPECT_EQ(0700u, st.st_mode & 0777);
 }
 
-TEST_F(PortManagerTest, UnwritableStateFolderKeepsTheOldFile) {
-    std::filesystem::create_directories(env_.StateDir());
-    env_.Temp().WriteFile("state/USBMapping", "1:=A#a#g\n");
+TEST_F(PortManagerTest, FailedReplaceKeepsWhatWasThereAndLeavesNoTemporaryFile) {
     ASSERT_TRUE(PortManager::GetWinusbList());
     PortManager::GetMappingNum("B#b#g");
-    chmod(env_.StateDir().c_str(), 0500);
-    if (access(env_.StateDir().c_str(), W_OK) == 0) {
-        chmod(env_.StateDir().c_str(), 0700);
-        GTEST_SKIP() << "running with rights that ignore folder modes";
-    }
+    // Something that cannot be replaced by a file stands where the file goes.
+    std::filesystem::remove(env_.MappingFile());
+    std::filesystem::create_directories(env_.MappingFile() / "kept");
     EXPECT_FALSE(PortManager::UpdateWinusbList());
-    chmod(env_.StateDir().c_str(), 0700);
-    EXPECT_EQ("1:=A#a#g\n", ReadMapping());
+    EXPECT_TRUE(logger_.Has(Severity::Error, "[PortNA]PortManager->Failed to open mapping file.\n"));
+    EXPECT_TRUE(std::filesystem::is_directory(env_.MappingFile() / "kept"));
+    size_t entries = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(env_.StateDir())) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(1u, entries);
 }
 
 TEST_F(PortManagerTest, DllVersionIsCutToTheBuffer) {
