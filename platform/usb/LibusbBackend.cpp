@@ -179,6 +179,60 @@ std::vector<UsbDeviceInfo> LibusbBackend::ListDevices() {
     return devices;
 }
 
+namespace {
+
+// The listed device matching which; null when absent.
+libusb_device *FindDevice(libusb_device **list, ssize_t count, const UsbDeviceInfo &which) {
+    for (ssize_t i = 0; i < count; ++i) {
+        UsbDeviceInfo info;
+        if (Describe(list[i], &info) && WinusbPath::Matches(which, info)) {
+            return list[i];
+        }
+    }
+    return nullptr;
+}
+
+int WalkInterface(libusb_device *device, int *interfaceNumber, std::vector<UsbEndpointInfo> *endpoints) {
+    libusb_config_descriptor *rawConfig = nullptr;
+    const int rc = libusb_get_active_config_descriptor(device, &rawConfig);
+    if (rc != LIBUSB_SUCCESS) {
+        return rc;
+    }
+    std::unique_ptr<libusb_config_descriptor, ConfigDeleter> config(rawConfig);
+    for (int i = 0; i < config->bNumInterfaces; ++i) {
+        const libusb_interface &item = config->interface[i];
+        if (item.num_altsetting < 1 || item.altsetting[0].bInterfaceClass != usb::kVendorClass) {
+            continue;
+        }
+        const libusb_interface_descriptor &setting = item.altsetting[0];
+        *interfaceNumber = setting.bInterfaceNumber;
+        endpoints->clear();
+        for (int e = 0; e < setting.bNumEndpoints; ++e) {
+            const libusb_endpoint_descriptor &ep = setting.endpoint[e];
+            endpoints->push_back({ep.bEndpointAddress, ep.bmAttributes, ep.wMaxPacketSize});
+        }
+        return usb::kSuccess;
+    }
+    return usb::kErrorNotFound;
+}
+
+} // namespace
+
+int LibusbBackend::DescribeInterface(const UsbDeviceInfo &which, int *interfaceNumber,
+                                     std::vector<UsbEndpointInfo> *endpoints) {
+    if (!IsReady()) {
+        return usb::kErrorOther;
+    }
+    libusb_device **raw = nullptr;
+    const ssize_t count = libusb_get_device_list(context_->context, &raw);
+    if (count < 0) {
+        return static_cast<int>(count);
+    }
+    std::unique_ptr<libusb_device *, DeviceListDeleter> list(raw);
+    libusb_device *device = FindDevice(list.get(), count, which);
+    return device ? WalkInterface(device, interfaceNumber, endpoints) : usb::kErrorNotFound;
+}
+
 int LibusbBackend::Open(const UsbDeviceInfo &which, std::unique_ptr<UsbDeviceHandle> *handle) {
     if (!IsReady()) {
         return usb::kErrorOther;
@@ -189,38 +243,15 @@ int LibusbBackend::Open(const UsbDeviceInfo &which, std::unique_ptr<UsbDeviceHan
         return static_cast<int>(count);
     }
     std::unique_ptr<libusb_device *, DeviceListDeleter> list(raw);
-    libusb_device *device = nullptr;
-    for (ssize_t i = 0; i < count && !device; ++i) {
-        UsbDeviceInfo info;
-        if (Describe(list.get()[i], &info) && WinusbPath::Matches(which, info)) {
-            device = list.get()[i];
-        }
-    }
+    libusb_device *device = FindDevice(list.get(), count, which);
     if (!device) {
         return usb::kErrorNotFound;
     }
-    libusb_config_descriptor *rawConfig = nullptr;
-    int rc = libusb_get_active_config_descriptor(device, &rawConfig);
-    if (rc != LIBUSB_SUCCESS) {
-        return rc;
-    }
-    std::unique_ptr<libusb_config_descriptor, ConfigDeleter> config(rawConfig);
     int interfaceNumber = -1;
     std::vector<UsbEndpointInfo> endpoints;
-    for (int i = 0; i < config->bNumInterfaces && interfaceNumber < 0; ++i) {
-        const libusb_interface &item = config->interface[i];
-        if (item.num_altsetting < 1 || item.altsetting[0].bInterfaceClass != usb::kVendorClass) {
-            continue;
-        }
-        const libusb_interface_descriptor &setting = item.altsetting[0];
-        interfaceNumber = setting.bInterfaceNumber;
-        for (int e = 0; e < setting.bNumEndpoints; ++e) {
-            const libusb_endpoint_descriptor &ep = setting.endpoint[e];
-            endpoints.push_back({ep.bEndpointAddress, ep.bmAttributes, ep.wMaxPacketSize});
-        }
-    }
-    if (interfaceNumber < 0) {
-        return usb::kErrorNotFound;
+    int rc = WalkInterface(device, &interfaceNumber, &endpoints);
+    if (rc != usb::kSuccess) {
+        return rc;
     }
     libusb_device_handle *opened = nullptr;
     rc = libusb_open(device, &opened);

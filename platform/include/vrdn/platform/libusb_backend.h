@@ -21,6 +21,11 @@ public:
     bool IsReady() const;
 
     std::vector<UsbDeviceInfo> ListDevices() override;
+    // The first vendor-class interface of the present device and the
+    // endpoints of its alternate setting 0, from the descriptors alone (the
+    // device is not opened); 0 or an error code.
+    int DescribeInterface(const UsbDeviceInfo &which, int *interfaceNumber,
+                          std::vector<UsbEndpointInfo> *endpoints);
     int Open(const UsbDeviceInfo &which, std::unique_ptr<UsbDeviceHandle> *handle) override;
 
 private:
