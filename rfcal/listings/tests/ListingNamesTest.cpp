@@ -27,7 +27,7 @@ struct NameCase {
 
 class RfcalListingNames : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(RfcalListingNames, RowShowsThePartsNameAndWidth) {
+TEST_P(RfcalListingNames, RowShowsItsNameAndWidth) {
     const NameCase &c = GetParam();
     const ListingSpec &spec = ListingSpecFor(c.code);
     std::vector<std::uint8_t> record(spec.View().RecordSize(), 0);

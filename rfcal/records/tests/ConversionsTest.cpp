@@ -82,7 +82,7 @@ TEST(RfcalConvertVer1ToVer2, EveryByteFollowsTheMapping) {
     ExpectSameBytes(v2, expected);
 }
 
-TEST(RfcalConvertVer1ToVer2, PartsExampleAndSourceUnchanged) {
+TEST(RfcalConvertVer1ToVer2, RepeatedValuesAndSourceUnchanged) {
     auto v1 = Filled<CalibMeasVer1>(0x11);
     v1.bytes[118] = 5;    // TxVgaCompAtFlow
     v1.bytes[117] = 0xFD; // TxVgaCompAtFlowMid = -3
@@ -218,7 +218,7 @@ TEST(RfcalConvertVer3ToVer5, EveryWrittenByteFollowsTheMappingOthersKeepTheirVal
     ExpectSameBytes(v5, expected);
 }
 
-TEST(RfcalConvertVer3ToVer5, PartsAnchorsAndBand3HasNoInfluence) {
+TEST(RfcalConvertVer3ToVer5, HalvedAnchorsAndBand3HasNoInfluence) {
     auto v3 = Filled<CalibMeasVer3>(0);
     v3.bytes[24 + 94] = 0xFD;  // band 0 TxVgaTempCompM30m11Flow = -3
     v3.bytes[24 + 172] = 5;    // band 0 TxVgaTempCompP40p59_16

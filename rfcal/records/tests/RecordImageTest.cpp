@@ -34,7 +34,7 @@ struct LoadAnchor {
 
 class RfcalLoadAnchors : public ::testing::TestWithParam<LoadAnchor> {};
 
-TEST_P(RfcalLoadAnchors, BothByteOrdersGiveThePartsValues) {
+TEST_P(RfcalLoadAnchors, BothByteOrdersGiveTheDocumentedValues) {
     const LoadAnchor &a = GetParam();
     const LayoutView &view = LayoutViewFor(a.code);
     std::vector<std::uint8_t> image(kReadBufferBytes, 0);
