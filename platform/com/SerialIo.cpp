@@ -240,19 +240,26 @@ long SerialIo::Write(const uint8_t *buffer, size_t length) {
     const uint64_t total = uint64_t(timeouts_.writeTotalMultiplier) * length + timeouts_.writeTotalConstant;
     const uint32_t budget = total > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(total);
     size_t done = 0;
+    // After a partial write the line is full: wait for room before trying
+    // again rather than asking once more to hear EAGAIN.
+    bool full = false;
     while (done < length) {
-        const ssize_t n = ::write(fd_, buffer + done, length - done);
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-            continue;
+        if (!full) {
+            const ssize_t n = ::write(fd_, buffer + done, length - done);
+            if (n > 0) {
+                done += static_cast<size_t>(n);
+                full = done < length;
+                continue;
+            }
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0 && errno != EAGAIN) {
+                lastError_ = errno;
+                return done > 0 ? static_cast<long>(done) : -1;
+            }
         }
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0 && errno != EAGAIN) {
-            lastError_ = errno;
-            return done > 0 ? static_cast<long>(done) : -1;
-        }
+        full = false;
         long wait = -1;
         if (budget > 0) {
             wait = Remaining(start, budget);

@@ -30,7 +30,10 @@ std::string SysfsSerial(const UsbDeviceInfo &info) {
     }
     std::string name = std::to_string(info.bus) + "-";
     for (size_t i = 0; i < info.portPath.size(); ++i) {
-        name += (i ? "." : "") + std::to_string(info.portPath[i]);
+        if (i > 0) {
+            name += '.';
+        }
+        name += std::to_string(info.portPath[i]);
     }
     std::ifstream in(kSysUsbDevices + name + "/serial");
     std::string serial;

@@ -86,7 +86,10 @@ bool WinusbPath::IsPlainSerial(const std::string &serial) {
 std::string WinusbPath::Location(const UsbDeviceInfo &device) {
     std::string text = kLocationTag + std::to_string(device.bus) + "-";
     for (size_t i = 0; i < device.portPath.size(); ++i) {
-        text += (i ? "." : "") + std::to_string(device.portPath[i]);
+        if (i > 0) {
+            text += '.';
+        }
+        text += std::to_string(device.portPath[i]);
     }
     return text;
 }
