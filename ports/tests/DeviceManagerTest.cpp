@@ -127,6 +127,24 @@ TEST_F(DeviceManagerTest, RemovalIsExactlyRemoved) {
     EXPECT_TRUE(logger_.Has(Severity::Info, "[Port5]DM->Removed an IO device."));
 }
 
+TEST_F(DeviceManagerTest, ArrivalWaitsWhileAnotherHolderHasThePort) {
+    Start();
+    PtyTransport phone;
+    ASSERT_TRUE(phone.Open());
+    ASSERT_TRUE(phone.Publish(env_.ComDir(), 5));
+    // A loader still holds COM5 from the phone's previous visit.
+    Port *held = PortManager::GetPort(halvex::testing::ComSetting(5), &logger_);
+    ASSERT_NE(nullptr, held);
+    ASSERT_EQ(PortResult::Ok, held->Open());
+    vrdn::platform::testing::SetComBootDevice("COM5", Scenario::kBootRom);
+    events_->InjectPortArrival(5);
+    ASSERT_TRUE(recorder_.WaitFor(5, 1));
+    ExpectQuiet(5, 1);
+    PortManager::ReleasePort(held);
+    ASSERT_TRUE(recorder_.WaitFor(5, 2));
+    EXPECT_EQ((std::vector<int>{0x101, 0x301}), recorder_.Words(5));
+}
+
 TEST_F(DeviceManagerTest, BootDeviceValuesThatCannotBeHandledGiveNoModeWord) {
     Start();
     auto phone = scenario_->ArriveCom(5, nullptr, 2);
