@@ -10,7 +10,8 @@ StdioFile::~StdioFile() {
     }
 }
 
-StdioFile::StdioFile(StdioFile &&other) noexcept : file_(std::exchange(other.file_, nullptr)) {}
+StdioFile::StdioFile(StdioFile &&other) noexcept
+    : buffer_(std::move(other.buffer_)), file_(std::exchange(other.file_, nullptr)) {}
 
 StdioFile &StdioFile::operator=(StdioFile &&other) noexcept {
     if (this != &other) {
@@ -18,12 +19,21 @@ StdioFile &StdioFile::operator=(StdioFile &&other) noexcept {
             std::fclose(file_);
         }
         file_ = std::exchange(other.file_, nullptr);
+        buffer_ = std::move(other.buffer_);
     }
     return *this;
 }
 
 StdioFile StdioFile::Open(const std::string &path, const char *mode) {
     return StdioFile(std::fopen(path.c_str(), mode));
+}
+
+void StdioFile::UseBuffer(std::size_t size) {
+    if (!file_) {
+        return;
+    }
+    buffer_ = std::make_unique_for_overwrite<char[]>(size);
+    std::setvbuf(file_, buffer_.get(), _IOFBF, size);
 }
 
 bool StdioFile::Close() {

@@ -14,6 +14,10 @@ namespace vrdn::fexmo {
 
 namespace {
 constexpr std::uint32_t kEbootProperty = 1;
+// Records go out one write each; these buffers make few system calls of them
+// and keep the memory use the same whatever the input size.
+constexpr std::size_t kOutputBufferSize = 4 * imagetools::kCopyBlockSize;
+constexpr std::size_t kImageBufferSize = imagetools::kCopyBlockSize;
 
 // Size of an open image: its end position; 0 when it cannot be had.
 std::uint64_t ImageSize(std::FILE *image) {
@@ -74,6 +78,7 @@ int ImageListConverter::CreateBinFromImageList(const std::wstring &listPath, con
         run_.Out("\nError: Failed to open the input output %s", outputName.c_str());
         return -1;
     }
+    output.UseBuffer(kOutputBufferSize);
     std::array<std::uint8_t, flashimage::kSignatureSize> signature{};
     std::ranges::copy(flashimage::kNucleusSignature, signature.begin());
     run_.getRecordLength(signature);
@@ -94,7 +99,7 @@ int ImageListConverter::CreateBinFromImageList(const std::wstring &listPath, con
         if (read == ListFileReader::Result::TooLong) {
             run_.Out("\nError, list line is longer than 1023 characters.");
             run_.Out("\nProgram Exit!\n");
-            conversion.record.reset();
+            conversion.recordOpen = false;
             return 1;
         }
         ImageListEntry entry;
@@ -104,14 +109,14 @@ int ImageListConverter::CreateBinFromImageList(const std::wstring &listPath, con
         const PackResult packed = PackImageRecords(entry, output.get(), outputName);
         if (packed == PackResult::Refused) {
             run_.Out("\nProgram Exit!\n");
-            conversion.record.reset();
+            conversion.recordOpen = false;
             return 1;
         }
         if (packed == PackResult::Raised) {
             return 1;
         }
     }
-    if (conversion.record) {
+    if (conversion.recordOpen) {
         conversion.record->Pad(run_.gdwRecordLengh - conversion.record->Fill());
         if (!WriteRecord(output.get(), outputName)) {
             return 1;
@@ -149,6 +154,7 @@ ImageListConverter::PackResult ImageListConverter::PackImageRecords(const ImageL
         run_.Out("\nError, Failed to open %s!", name.c_str());
         return PackResult::Refused;
     }
+    image.UseBuffer(kImageBufferSize);
     run_.Log("\n\nProcessing image file:");
     run_.Log("\n");
     run_.Log("%s", name.c_str());
@@ -157,7 +163,7 @@ ImageListConverter::PackResult ImageListConverter::PackImageRecords(const ImageL
     run_.Log("\nImage Size = 0x%llx", static_cast<unsigned long long>(size));
 
     std::uint32_t next = address; // where the next new record opens
-    if (conversion.record) {
+    if (conversion.recordOpen) {
         const std::uint64_t start = conversion.record->Header().address;
         const std::uint32_t fill = conversion.record->Fill();
         if (address < start + fill) {
@@ -169,7 +175,7 @@ ImageListConverter::PackResult ImageListConverter::PackImageRecords(const ImageL
     if (size > 0 && address < conversion.highestEnd) {
         return RaiseOverlap(address);
     }
-    if (conversion.record) {
+    if (conversion.recordOpen) {
         const std::uint32_t start = conversion.record->Header().address;
         const std::uint32_t fill = conversion.record->Fill();
         if (address < static_cast<std::uint64_t>(start) + recordLength) {
@@ -186,10 +192,14 @@ ImageListConverter::PackResult ImageListConverter::PackImageRecords(const ImageL
     std::uint64_t remaining = size;
     while (remaining != 0 && !imagetools::AtEnd(image.get())) {
         std::uint32_t chunk = static_cast<std::uint32_t>(std::min<std::uint64_t>(remaining, recordLength));
-        if (conversion.record) {
+        if (conversion.recordOpen) {
             chunk = std::min(chunk, recordLength - conversion.record->Fill());
         } else {
-            conversion.record.emplace(recordLength);
+            if (!conversion.record) {
+                conversion.record.emplace(recordLength);
+            }
+            conversion.record->Restart();
+            conversion.recordOpen = true;
             ++conversion.recordsOpened;
             if (next != 0 && next % recordLength != 0) {
                 run_.Out("\nInner Exception raised:");
@@ -225,7 +235,7 @@ ImageListConverter::PackResult ImageListConverter::PackImageRecords(const ImageL
 bool ImageListConverter::WriteRecord(std::FILE *output, const std::string &outputName) {
     const auto raw = run_.conversion.record->Raw();
     const bool written = imagetools::WriteAll(output, raw.data(), raw.size());
-    run_.conversion.record.reset();
+    run_.conversion.recordOpen = false;
     if (!written) {
         run_.Out("\nError, failed to write %s", outputName.c_str());
         return false;

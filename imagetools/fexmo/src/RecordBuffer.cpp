@@ -21,9 +21,9 @@ bool RecordBuffer::ReadWholeRecord(std::FILE *in, std::FILE *console) {
         std::fputs(kEndOfFile, console);
         return false;
     }
-    // Zeroed first, so that words the file does not hold read as 0.
-    std::fill(raw_.begin(), raw_.end(), 0);
     bytesRead_ = imagetools::ReadSome(in, raw_.data(), raw_.size());
+    // Words the file does not hold read as 0.
+    std::fill(raw_.begin() + static_cast<std::ptrdiff_t>(bytesRead_), raw_.end(), 0);
     header_ = *flashimage::RecordHeader::Decode(raw_);
     return true;
 }
@@ -35,8 +35,8 @@ bool RecordBuffer::ReadIntoRecord(std::FILE *in, std::uint32_t count, std::FILE 
     }
     count = std::min(count, dataLength_ - fill_);
     std::uint8_t *target = raw_.data() + kHeaderSize + fill_;
-    std::fill(target, target + count, 0);
-    imagetools::ReadSome(in, target, count);
+    const std::size_t got = imagetools::ReadSome(in, target, count);
+    std::fill(target + got, target + count, 0);
     fill_ += count;
     return true;
 }

@@ -41,6 +41,9 @@ public:
 
     void SetHeader(std::uint32_t address, std::uint32_t length, std::uint32_t property);
 
+    // Makes the buffer an empty record again, so one buffer serves a whole run.
+    void Restart() { fill_ = 0; }
+
 private:
     std::uint32_t dataLength_;
     std::vector<std::uint8_t> raw_;

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace vrdn::imagetools {
@@ -21,11 +23,17 @@ public:
     std::FILE *get() const { return file_; }
     explicit operator bool() const { return file_ != nullptr; }
 
+    // Gives the stream a buffer of its own of `size` bytes; call before the
+    // first read or write. Large buffers turn many record-sized reads and
+    // writes into few system calls.
+    void UseBuffer(std::size_t size);
+
     // False when an earlier write, the last flush or the close failed.
     bool Close();
 
 private:
     explicit StdioFile(std::FILE *file) : file_(file) {}
+    std::unique_ptr<char[]> buffer_; // outlives the stream: closed first
     std::FILE *file_ = nullptr;
 };
 

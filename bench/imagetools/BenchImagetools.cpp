@@ -1,0 +1,243 @@
+// Times `fexmo -c` (default geometry) on images totalling 256 MiB against a
+// plain read/write copy of the same bytes into one file, in one temp folder
+// (one file system, no fsync). One untimed pass of each first, then the
+// median of alternating runs. Target: Fexmo at most 1.5 times the copy.
+// Also prints Fexmo's peak resident memory for the full input and for a
+// sixteenth of it: one record at a time means it must not grow.
+//
+//   bench_imagetools [--short] [--runs N]
+//
+// --short: 16 MiB, one run, figures printed but not judged (smoke test).
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kMiB = 1024 * 1024;
+constexpr std::size_t kFullTotal = 256 * kMiB;
+constexpr std::size_t kShortTotal = 16 * kMiB;
+constexpr int kImageCount = 16;
+constexpr int kDefaultRuns = 5;
+constexpr double kTargetRatio = 1.5;
+constexpr long kRssGrowthAllowanceKiB = 4 * 1024;
+constexpr std::size_t kCopyBuffer = kMiB;
+
+struct FexmoRun {
+    double seconds = 0;
+    long peakRssKiB = 0;
+    int status = -1;
+};
+
+class TempFolder {
+public:
+    TempFolder() {
+        const char *base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/vrdn-bench-XXXXXX";
+        if (!mkdtemp(pattern.data())) {
+            std::perror("mkdtemp");
+            std::exit(2);
+        }
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path &Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Writes `count` images of `size` bytes each and the list that places them
+// back to back.
+std::vector<std::filesystem::path> MakeImages(const std::filesystem::path &folder,
+                                              const std::string &listName, int count, std::size_t size) {
+    std::vector<std::filesystem::path> images;
+    std::vector<unsigned char> block(kMiB);
+    std::string list;
+    for (int k = 0; k < count; ++k) {
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            block[i] = static_cast<unsigned char>((i * 7 + static_cast<std::size_t>(k)) & 0xFF);
+        }
+        const auto path = folder / (listName + "-image" + std::to_string(k) + ".bin");
+        std::FILE *file = std::fopen(path.c_str(), "wb");
+        for (std::size_t done = 0; file && done < size; done += block.size()) {
+            std::fwrite(block.data(), 1, std::min(block.size(), size - done), file);
+        }
+        if (!file || std::fclose(file) != 0) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            std::exit(2);
+        }
+        char line[256];
+        std::snprintf(line, sizeof(line), "%s 0x%zx\n", path.filename().c_str(),
+                      static_cast<std::size_t>(k) * size);
+        list += line;
+        images.push_back(path);
+    }
+    std::FILE *file = std::fopen((folder / listName).c_str(), "w");
+    if (!file || std::fputs(list.c_str(), file) < 0 || std::fclose(file) != 0) {
+        std::fprintf(stderr, "cannot write the list\n");
+        std::exit(2);
+    }
+    return images;
+}
+
+double Seconds(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+FexmoRun RunFexmo(const std::filesystem::path &folder, const std::string &list, const std::string &output) {
+    FexmoRun run;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0 ||
+            chdir(folder.c_str()) != 0) {
+            _exit(127);
+        }
+        execl(VRDN_FEXMO_PROGRAM, VRDN_FEXMO_PROGRAM, "-c", list.c_str(), output.c_str(),
+              static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    int wstatus = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &wstatus, 0, &usage) < 0) {
+        std::perror("fexmo");
+        std::exit(2);
+    }
+    run.seconds = Seconds(start);
+    run.peakRssKiB = usage.ru_maxrss;
+    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    return run;
+}
+
+// The baseline: the same bytes read and written with a 1 MiB buffer.
+double PlainCopy(const std::vector<std::filesystem::path> &images, const std::filesystem::path &output) {
+    std::vector<char> buffer(kCopyBuffer);
+    const auto start = std::chrono::steady_clock::now();
+    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0) {
+        std::perror("copy output");
+        std::exit(2);
+    }
+    for (const auto &image : images) {
+        const int in = open(image.c_str(), O_RDONLY);
+        ssize_t got = 0;
+        while (in >= 0 && (got = read(in, buffer.data(), buffer.size())) > 0) {
+            for (ssize_t done = 0; done < got;) {
+                const ssize_t put = write(out, buffer.data() + done, static_cast<std::size_t>(got - done));
+                if (put <= 0) {
+                    std::perror("copy write");
+                    std::exit(2);
+                }
+                done += put;
+            }
+        }
+        if (in < 0 || got < 0) {
+            std::perror("copy read");
+            std::exit(2);
+        }
+        close(in);
+    }
+    close(out);
+    return Seconds(start);
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    bool shortRun = false;
+    int runs = kDefaultRuns;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--short") == 0) {
+            shortRun = true;
+        } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: %s [--short] [--runs N]\n", argv[0]);
+            return 2;
+        }
+    }
+    if (shortRun) {
+        runs = 1;
+    }
+    const std::size_t total = shortRun ? kShortTotal : kFullTotal;
+    const std::size_t imageSize = total / kImageCount;
+
+    TempFolder folder;
+    struct statvfs fs {};
+    const std::uint64_t needed = 3 * total + total / kImageCount * 2 + 64 * kMiB;
+    if (statvfs(folder.Path().c_str(), &fs) == 0 &&
+        static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize < needed) {
+        std::fprintf(stderr, "not enough space in %s: %llu MiB needed\n", folder.Path().c_str(),
+                     static_cast<unsigned long long>(needed / kMiB));
+        return 2;
+    }
+    const auto images = MakeImages(folder.Path(), "list.txt", kImageCount, imageSize);
+    const auto smallImages = MakeImages(folder.Path(), "small.txt", kImageCount, imageSize / kImageCount);
+
+    // Untimed passes warm the page cache and the program.
+    FexmoRun warm = RunFexmo(folder.Path(), "list.txt", "fexmo.bin");
+    if (warm.status != 0) {
+        std::fprintf(stderr, "fexmo -c failed with status %d\n", warm.status);
+        return 2;
+    }
+    PlainCopy(images, folder.Path() / "copy.bin");
+
+    std::vector<double> fexmoTimes;
+    std::vector<double> copyTimes;
+    long peakRss = warm.peakRssKiB;
+    for (int r = 0; r < runs; ++r) {
+        const FexmoRun run = RunFexmo(folder.Path(), "list.txt", "fexmo.bin");
+        fexmoTimes.push_back(run.seconds);
+        peakRss = std::max(peakRss, run.peakRssKiB);
+        copyTimes.push_back(PlainCopy(images, folder.Path() / "copy.bin"));
+    }
+    const FexmoRun small = RunFexmo(folder.Path(), "small.txt", "small.bin");
+
+    const double fexmo = Median(fexmoTimes);
+    const double copy = Median(copyTimes);
+    const double ratio = copy > 0 ? fexmo / copy : 0;
+    std::printf("input: %d images, %zu MiB in all; %d timed run(s) of each\n", kImageCount, total / kMiB,
+                runs);
+    std::printf("fexmo -c:   median %.3f s (%.0f MiB/s)\n", fexmo, static_cast<double>(total) / kMiB / fexmo);
+    std::printf("plain copy: median %.3f s (%.0f MiB/s)\n", copy, static_cast<double>(total) / kMiB / copy);
+    std::printf("ratio fexmo / copy: %.2f (target <= %.1f)\n", ratio, kTargetRatio);
+    // The best runs show the tools' own cost when other work on the machine blurs the medians.
+    std::printf("best runs: fexmo %.3f s, copy %.3f s, ratio %.2f\n",
+                *std::min_element(fexmoTimes.begin(), fexmoTimes.end()),
+                *std::min_element(copyTimes.begin(), copyTimes.end()),
+                *std::min_element(fexmoTimes.begin(), fexmoTimes.end()) /
+                    *std::min_element(copyTimes.begin(), copyTimes.end()));
+    std::printf("fexmo peak resident memory: %ld KiB (%zu MiB input), %ld KiB (%zu MiB input)\n", peakRss,
+                total / kMiB, small.peakRssKiB, total / kImageCount / kMiB);
+    if (shortRun) {
+        std::printf("short run: figures not judged\n");
+        return 0;
+    }
+    const bool fast = ratio <= kTargetRatio;
+    const bool flat = peakRss <= small.peakRssKiB + kRssGrowthAllowanceKiB;
+    std::printf("speed target %s; memory %s\n", fast ? "met" : "MISSED",
+                flat ? "does not grow with the input" : "GROWS with the input");
+    return fast && flat ? 0 : 1;
+}
