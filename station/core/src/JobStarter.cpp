@@ -1,0 +1,205 @@
+#include "tarrowin/JobStarter.h"
+
+#include <system_error>
+#include <thread>
+
+#include "kestrant/LoaderException.h"
+#include "tarrowin/DownloadThread.h"
+#include "tarrowin/LoaderSource.h"
+#include "tarrowin/ModeWord.h"
+#include "tarrowin/Progress.h"
+#include "tarrowin/StationLog.h"
+#include "vrdn/platform/clock.h"
+
+namespace tarrowin {
+
+namespace {
+constexpr uint32_t kStopPollMs = 10;
+} // namespace
+
+JobStarter::JobStarter(StationState &station) : station_(station) {}
+
+LoaderBase *JobStarter::TakeLoader(int slotIndex) {
+    SlotRecord &slot = station_.slots[slotIndex];
+    LoaderBase *loader = nullptr;
+    try {
+        loader = station_.loaders->GetLoader(station_.portSetting, station_.Logger(),
+                                             slot.modeWord.load(kSlotOrder));
+    } catch (const LoaderException &) {
+        loader = nullptr;
+    }
+    if (!loader) {
+        StationLog(station_.Logger(), Severity::Fatal, __LINE__,
+                   "[Port%d]Tarrowin->Failed to create a handler for the Kestrant.", slot.Port());
+        slot.SetState(PortState::Failed);
+        return nullptr;
+    }
+    loader->RegisterUpdateProgressEventHandler(static_cast<UpdateProgressEventHandler>(&UpdateProgress));
+    return loader;
+}
+
+void JobStarter::ReapRetired() {
+    auto &retired = station_.retired;
+    for (auto it = retired.begin(); it != retired.end();) {
+        it = (*it)->Ended() ? retired.erase(it) : it + 1;
+    }
+}
+
+void JobStarter::DropJob(int slotIndex) {
+    std::unique_ptr<JobHandle> &job = station_.jobs[slotIndex];
+    if (job) {
+        if (!job->Ended()) {
+            job->Stop();
+        }
+        if (job->Ended()) {
+            job.reset();
+        } else {
+            station_.retired.push_back(std::move(job));
+        }
+    }
+    ReapRetired();
+}
+
+void JobStarter::InitDownloadModeThreads(int slotIndex) {
+    SlotRecord &slot = station_.slots[slotIndex];
+    slot.percent.store(0, kSlotOrder);
+    std::lock_guard<std::mutex> lock(station_.mutex);
+    if (station_.closing.load()) {
+        return;
+    }
+    ILogger *logger = station_.Logger();
+    const int port = slot.Port();
+    StationLog(logger, Severity::Info, __LINE__, "[Port%d]Tarrowin->begin InitDownloadModeThreads thread%d",
+               port, slotIndex);
+    DropJob(slotIndex);
+    const uint32_t modeWord = slot.modeWord.load(kSlotOrder);
+    station_.portSetting.portNumber = port;
+    station_.portSetting.portKind = mode::Kind(modeWord);
+    LoaderBase *loader = TakeLoader(slotIndex);
+    if (!loader) {
+        return;
+    }
+    slot.otp.store(mode::OtpBlank(modeWord), kSlotOrder);
+    slot.byteCounter.store(0, kSlotOrder);
+    auto device = std::make_unique<FlashDevice>(station_.sink.load(), logger, station_.images, modeWord);
+    device->m_pLoader = loader;
+    station_.jobs[slotIndex] = std::make_unique<JobHandle>(std::move(device), JobHandle::Kind::BootRom);
+    JobHandle &job = *station_.jobs[slotIndex];
+    job.Job().Create(0);
+    const bool started = job.Job().m_hStartedEvent->WaitFor(vrdn::platform::ScaledMs(kStartedWaitMs));
+    job.SetStarted(started);
+    if (started) {
+        StationLog(logger, Severity::Info, __LINE__,
+                   "[Port%d]Tarrowin->finish InitDownloadModeThreads thread%d", port, slotIndex);
+        return;
+    }
+    StationLog(logger, Severity::Fatal, __LINE__,
+               "[Port%d]Tarrowin->Failed to create a handler for the Kestrant.", port);
+    slot.SetState(PortState::Failed);
+    // A loader given to a job that never ran would stay in the library's
+    // cache and be handed to this port's next stage whatever it asks for.
+    job.Stop();
+    if (job.Ended()) {
+        if (LoaderBase *left = job.Job().m_pLoader.Take()) {
+            station_.loaders->ReleaseLoader(left);
+        }
+    }
+}
+
+void JobStarter::LaunchDownload(int slotIndex) {
+    SlotRecord &slot = station_.slots[slotIndex];
+    slot.SetState(PortState::Working);
+    slot.percent.store(0, kSlotOrder);
+    std::lock_guard<std::mutex> lock(station_.mutex);
+    if (station_.closing.load()) {
+        return;
+    }
+    ILogger *logger = station_.Logger();
+    const int port = slot.Port();
+    StationLog(logger, Severity::Info, __LINE__, "[Port%d]Tarrowin->begin LaunchDownload thread%d", port,
+               slotIndex);
+    DropJob(slotIndex);
+    const uint32_t modeWord = slot.modeWord.load(kSlotOrder);
+    station_.portSetting.portNumber = port;
+    station_.portSetting.portKind = mode::Kind(modeWord);
+    LoaderBase *loader = TakeLoader(slotIndex);
+    if (!loader) {
+        return;
+    }
+    auto device = std::make_unique<FlashDevice>(station_.sink.load(), logger, station_.images, modeWord);
+    device->m_pLoader = loader;
+    auto job = std::make_unique<JobHandle>(std::move(device), JobHandle::Kind::Partition);
+    DownloadContext context;
+    context.window = station_.sink.load();
+    context.logger = logger;
+    context.images = &station_.images;
+    context.loaders = station_.loaders;
+    context.stage = station_.stage;
+    context.control = job->Control();
+    FlashDevice *raw = &job->Job();
+    try {
+        // The thread waits at its gate until it is stored in the job.
+        raw->m_pThread = std::make_unique<std::thread>([raw, context] {
+            context.control->WaitGate();
+            DownloadThread(raw, context);
+            context.control->MarkEnded();
+        });
+    } catch (const std::system_error &) {
+        StationLog(logger, Severity::Fatal, __LINE__,
+                   "[Port%d]Tarrowin->Failed to create a handler for the Kestrant.", port);
+        station_.loaders->ReleaseLoader(raw->m_pLoader.Take());
+        slot.SetState(PortState::Failed);
+        return;
+    }
+    job->Control()->OpenGate();
+    station_.jobs[slotIndex] = std::move(job);
+    StationLog(logger, Severity::Info, __LINE__, "[Port%d]Tarrowin->finish LaunchDownload thread%d", port,
+               slotIndex);
+}
+
+bool JobStarter::StopAllJobs(StationState &station, uint32_t waitMs) {
+    std::vector<JobHandle *> all;
+    for (auto &job : station.jobs) {
+        if (job) {
+            all.push_back(job.get());
+        }
+    }
+    for (auto &job : station.retired) {
+        all.push_back(job.get());
+    }
+    // Every port is interrupted first, so the jobs end side by side.
+    for (JobHandle *job : all) {
+        if (!job->Ended()) {
+            job->Control()->BeginStopping();
+            job->Job().m_pLoader.Interrupt();
+        }
+    }
+    for (JobHandle *job : all) {
+        if (!job->Ended()) {
+            job->Stop();
+        }
+    }
+    bool allEnded = true;
+    for (uint32_t waited = 0;; waited += kStopPollMs) {
+        allEnded = true;
+        for (JobHandle *job : all) {
+            allEnded = allEnded && job->Ended();
+        }
+        if (allEnded || waited >= waitMs) {
+            break;
+        }
+        vrdn::platform::SleepMs(kStopPollMs);
+    }
+    for (auto &job : station.jobs) {
+        if (job && job->Ended()) {
+            job.reset();
+        }
+    }
+    auto &retired = station.retired;
+    for (auto it = retired.begin(); it != retired.end();) {
+        it = (*it)->Ended() ? retired.erase(it) : it + 1;
+    }
+    return allEnded;
+}
+
+} // namespace tarrowin
