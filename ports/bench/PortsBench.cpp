@@ -22,7 +22,7 @@
 namespace {
 
 constexpr size_t kBlock = 64 * 1024;
-constexpr int kBlocks = 256;
+constexpr int kBlocks = 1024;
 constexpr int kSmokeBlocks = 4;
 constexpr double kRequiredRatio = 0.9;
 constexpr int kRounds = 7;
@@ -95,11 +95,11 @@ struct Figures {
     double port = 0;
 };
 
-Figures WriteRound(Port &port, int plainFd, int master, int blocks) {
+Figures WriteRound(Port &port, int plainFd, int master, int blocks, bool portFirst) {
     const size_t total = kBlock * static_cast<size_t>(blocks);
     std::vector<uint8_t> block(kBlock, 0xA5);
     Figures figures;
-    {
+    const auto plain = [&] {
         std::thread reader(Drain, master, total);
         const auto start = Clock::now();
         for (int i = 0; i < blocks; ++i) {
@@ -113,8 +113,8 @@ Figures WriteRound(Port &port, int plainFd, int master, int blocks) {
         }
         reader.join();
         figures.plain = static_cast<double>(total) / Seconds(start) / 1e6;
-    }
-    {
+    };
+    const auto timed = [&] {
         std::thread reader(Drain, master, total);
         const auto start = Clock::now();
         for (int i = 0; i < blocks; ++i) {
@@ -122,15 +122,22 @@ Figures WriteRound(Port &port, int plainFd, int master, int blocks) {
         }
         reader.join();
         figures.port = static_cast<double>(total) / Seconds(start) / 1e6;
+    };
+    if (portFirst) {
+        timed();
+        plain();
+    } else {
+        plain();
+        timed();
     }
     return figures;
 }
 
-Figures ReadRound(Port &port, int plainFd, int master, int blocks) {
+Figures ReadRound(Port &port, int plainFd, int master, int blocks, bool portFirst) {
     const size_t total = kBlock * static_cast<size_t>(blocks);
     std::vector<uint8_t> block(kBlock);
     Figures figures;
-    {
+    const auto plain = [&] {
         std::thread writer(Feed, master, total);
         const auto start = Clock::now();
         size_t got = 0;
@@ -142,8 +149,8 @@ Figures ReadRound(Port &port, int plainFd, int master, int blocks) {
         }
         writer.join();
         figures.plain = static_cast<double>(total) / Seconds(start) / 1e6;
-    }
-    {
+    };
+    const auto timed = [&] {
         std::thread writer(Feed, master, total);
         const auto start = Clock::now();
         for (int i = 0; i < blocks; ++i) {
@@ -151,6 +158,13 @@ Figures ReadRound(Port &port, int plainFd, int master, int blocks) {
         }
         writer.join();
         figures.port = static_cast<double>(total) / Seconds(start) / 1e6;
+    };
+    if (portFirst) {
+        timed();
+        plain();
+    } else {
+        plain();
+        timed();
     }
     return figures;
 }
@@ -184,13 +198,14 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "cannot open the pty\n");
         return 2;
     }
-    // Plain and timed runs alternate; the median of the per-round ratios
+    // Plain and timed runs alternate which goes first; the median of the per-round ratios
     // keeps a busy machine's noise out of the verdict.
     Figures write{}, read{};
     std::vector<double> writeRatios, readRatios;
     for (int round = 0; round < (smoke ? 1 : kRounds); ++round) {
-        const Figures w = WriteRound(port, plainFd, pty.master, blocks);
-        const Figures r = ReadRound(port, plainFd, pty.master, blocks);
+        const bool portFirst = round % 2 == 1;
+        const Figures w = WriteRound(port, plainFd, pty.master, blocks, portFirst);
+        const Figures r = ReadRound(port, plainFd, pty.master, blocks, portFirst);
         writeRatios.push_back(w.port / w.plain);
         readRatios.push_back(r.port / r.plain);
         write.plain = std::max(write.plain, w.plain);
