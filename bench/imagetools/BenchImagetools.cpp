@@ -1,6 +1,6 @@
 // Times `fexmo -c` (default geometry) on images totalling 256 MiB against a
 // plain read/write copy of the same bytes into one file, in one temp folder
-// (one file system, no fsync). One untimed pass of each first, then the
+// (one file system, no fsync); both run as programs of their own. One untimed pass of each first, then the
 // median of alternating runs. Target: Fexmo at most 1.5 times the copy.
 // Also prints Fexmo's peak resident memory for the full input and for a
 // sixteenth of it: one record at a time means it must not grow.
@@ -33,6 +33,7 @@ constexpr int kDefaultRuns = 5;
 constexpr double kTargetRatio = 1.5;
 constexpr long kRssGrowthAllowanceKiB = 4 * 1024;
 constexpr std::size_t kCopyBuffer = kMiB;
+constexpr const char *kCopyOption = "--copy-into";
 
 struct FexmoRun {
     double seconds = 0;
@@ -125,35 +126,60 @@ FexmoRun RunFexmo(const std::filesystem::path &folder, const std::string &list, 
     return run;
 }
 
-// The baseline: the same bytes read and written with a 1 MiB buffer.
-double PlainCopy(const std::vector<std::filesystem::path> &images, const std::filesystem::path &output) {
+// The baseline: the same bytes read and written with a 1 MiB buffer. It runs
+// as a program of its own (this one, started again), so that both sides pay
+// for starting a process.
+int CopyMain(const char *output, const std::vector<const char *> &images) {
     std::vector<char> buffer(kCopyBuffer);
-    const auto start = std::chrono::steady_clock::now();
-    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0) {
         std::perror("copy output");
-        std::exit(2);
+        return 2;
     }
-    for (const auto &image : images) {
-        const int in = open(image.c_str(), O_RDONLY);
+    for (const char *image : images) {
+        const int in = open(image, O_RDONLY);
         ssize_t got = 0;
         while (in >= 0 && (got = read(in, buffer.data(), buffer.size())) > 0) {
             for (ssize_t done = 0; done < got;) {
                 const ssize_t put = write(out, buffer.data() + done, static_cast<std::size_t>(got - done));
                 if (put <= 0) {
                     std::perror("copy write");
-                    std::exit(2);
+                    return 2;
                 }
                 done += put;
             }
         }
         if (in < 0 || got < 0) {
             std::perror("copy read");
-            std::exit(2);
+            return 2;
         }
         close(in);
     }
-    close(out);
+    return close(out) == 0 ? 0 : 2;
+}
+
+double PlainCopy(const std::string &self, const std::vector<std::filesystem::path> &images,
+                 const std::filesystem::path &output) {
+    std::vector<std::string> text{self, kCopyOption, output.string()};
+    for (const auto &image : images) {
+        text.push_back(image.string());
+    }
+    std::vector<char *> argv;
+    for (std::string &arg : text) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int wstatus = 0;
+    if (pid < 0 || waitpid(pid, &wstatus, 0) < 0 || !WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) {
+        std::fprintf(stderr, "plain copy failed\n");
+        std::exit(2);
+    }
     return Seconds(start);
 }
 
@@ -166,6 +192,9 @@ double Median(std::vector<double> values) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc >= 3 && std::strcmp(argv[1], kCopyOption) == 0) {
+        return CopyMain(argv[2], std::vector<const char *>(argv + 3, argv + argc));
+    }
     bool shortRun = false;
     int runs = kDefaultRuns;
     for (int i = 1; i < argc; ++i) {
@@ -184,6 +213,7 @@ int main(int argc, char **argv) {
     const std::size_t total = shortRun ? kShortTotal : kFullTotal;
     const std::size_t imageSize = total / kImageCount;
 
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
     TempFolder folder;
     struct statvfs fs {};
     const std::uint64_t needed = 3 * total + total / kImageCount * 2 + 64 * kMiB;
@@ -202,16 +232,20 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "fexmo -c failed with status %d\n", warm.status);
         return 2;
     }
-    PlainCopy(images, folder.Path() / "copy.bin");
+    PlainCopy(self, images, folder.Path() / "copy.bin");
 
     std::vector<double> fexmoTimes;
     std::vector<double> copyTimes;
     long peakRss = warm.peakRssKiB;
     for (int r = 0; r < runs; ++r) {
+        // Each side writes a new file: freeing the old one is the file
+        // system's work, not the tool's, and is left out of both timings.
+        std::filesystem::remove(folder.Path() / "fexmo.bin");
+        std::filesystem::remove(folder.Path() / "copy.bin");
         const FexmoRun run = RunFexmo(folder.Path(), "list.txt", "fexmo.bin");
         fexmoTimes.push_back(run.seconds);
         peakRss = std::max(peakRss, run.peakRssKiB);
-        copyTimes.push_back(PlainCopy(images, folder.Path() / "copy.bin"));
+        copyTimes.push_back(PlainCopy(self, images, folder.Path() / "copy.bin"));
     }
     const FexmoRun small = RunFexmo(folder.Path(), "small.txt", "small.bin");
 

@@ -14,9 +14,8 @@ namespace vrdn::fexmo {
 
 namespace {
 constexpr std::uint32_t kEbootProperty = 1;
-// Records go out one write each; these buffers make few system calls of them
-// and keep the memory use the same whatever the input size.
-constexpr std::size_t kOutputBufferSize = 4 * imagetools::kCopyBlockSize;
+// Images are read through a large buffer: few system calls, whatever the
+// record length.
 constexpr std::size_t kImageBufferSize = imagetools::kCopyBlockSize;
 
 // Size of an open image: its end position; 0 when it cannot be had.
@@ -73,18 +72,20 @@ int ImageListConverter::CreateBinFromImageList(const std::wstring &listPath, con
             return -1;
         }
     }
-    imagetools::StdioFile output = imagetools::StdioFile::Open(outputName, "wb");
-    if (!output) {
+    imagetools::StdioFile file = imagetools::StdioFile::Open(outputName, "wb");
+    if (!file) {
         run_.Out("\nError: Failed to open the input output %s", outputName.c_str());
         return -1;
     }
-    output.UseBuffer(kOutputBufferSize);
     std::array<std::uint8_t, flashimage::kSignatureSize> signature{};
     std::ranges::copy(flashimage::kNucleusSignature, signature.begin());
     run_.getRecordLength(signature);
 
+    // The record output's block is the file's buffer.
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
+    RecordOutput output(file.get(), flashimage::RecordHeader::kSize + std::size_t{run_.gdwRecordLengh});
     // Room for the header, which is written last.
-    if (fseeko(output.get(), static_cast<off_t>(flashimage::ImageFileHeader::kSize), SEEK_SET) != 0) {
+    if (fseeko(file.get(), static_cast<off_t>(flashimage::ImageFileHeader::kSize), SEEK_SET) != 0) {
         run_.Out("\nError, failed to write %s", outputName.c_str());
         return 1;
     }
@@ -99,31 +100,28 @@ int ImageListConverter::CreateBinFromImageList(const std::wstring &listPath, con
         if (read == ListFileReader::Result::TooLong) {
             run_.Out("\nError, list line is longer than 1023 characters.");
             run_.Out("\nProgram Exit!\n");
-            conversion.recordOpen = false;
-            return 1;
+            return Stop(output, outputName);
         }
         ImageListEntry entry;
         if (!Parse_Input_Line(Widen(line), entry, run_.err)) {
             continue;
         }
-        const PackResult packed = PackImageRecords(entry, output.get(), outputName);
+        const PackResult packed = PackImageRecords(entry, output, outputName);
         if (packed == PackResult::Refused) {
             run_.Out("\nProgram Exit!\n");
-            conversion.recordOpen = false;
-            return 1;
         }
-        if (packed == PackResult::Raised) {
-            return 1;
+        if (packed != PackResult::Packed) {
+            return Stop(output, outputName);
         }
     }
-    if (conversion.recordOpen) {
+    if (conversion.record) {
         conversion.record->Pad(run_.gdwRecordLengh - conversion.record->Fill());
-        if (!WriteRecord(output.get(), outputName)) {
-            return 1;
+        if (!WriteRecord(output, outputName)) {
+            return Stop(output, outputName);
         }
     }
-    if (fseeko(output.get(), 0, SEEK_SET) != 0 ||
-        !WriteBinHeader(run_, conversion.recordsOpened, 0, output.get()) || !output.Close()) {
+    if (!output.Flush() || fseeko(file.get(), 0, SEEK_SET) != 0 ||
+        !WriteBinHeader(run_, conversion.recordsOpened, 0, file.get()) || !file.Close()) {
         run_.Out("\nError, failed to write %s", outputName.c_str());
         return 1;
     }
@@ -131,7 +129,7 @@ int ImageListConverter::CreateBinFromImageList(const std::wstring &listPath, con
 }
 
 ImageListConverter::PackResult ImageListConverter::PackImageRecords(const ImageListEntry &entry,
-                                                                    std::FILE *output,
+                                                                    RecordOutput &output,
                                                                     const std::string &outputName) {
     ConversionState &conversion = run_.conversion;
     const std::uint32_t recordLength = run_.gdwRecordLengh;
@@ -163,7 +161,7 @@ ImageListConverter::PackResult ImageListConverter::PackImageRecords(const ImageL
     run_.Log("\nImage Size = 0x%llx", static_cast<unsigned long long>(size));
 
     std::uint32_t next = address; // where the next new record opens
-    if (conversion.recordOpen) {
+    if (conversion.record) {
         const std::uint64_t start = conversion.record->Header().address;
         const std::uint32_t fill = conversion.record->Fill();
         if (address < start + fill) {
@@ -175,7 +173,7 @@ ImageListConverter::PackResult ImageListConverter::PackImageRecords(const ImageL
     if (size > 0 && address < conversion.highestEnd) {
         return RaiseOverlap(address);
     }
-    if (conversion.recordOpen) {
+    if (conversion.record) {
         const std::uint32_t start = conversion.record->Header().address;
         const std::uint32_t fill = conversion.record->Fill();
         if (address < static_cast<std::uint64_t>(start) + recordLength) {
@@ -190,16 +188,12 @@ ImageListConverter::PackResult ImageListConverter::PackImageRecords(const ImageL
     }
 
     std::uint64_t remaining = size;
-    while (remaining != 0 && !imagetools::AtEnd(image.get())) {
+    bool imageEnded = false;
+    while (remaining != 0 && !imageEnded) {
         std::uint32_t chunk = static_cast<std::uint32_t>(std::min<std::uint64_t>(remaining, recordLength));
-        if (conversion.recordOpen) {
+        if (conversion.record) {
             chunk = std::min(chunk, recordLength - conversion.record->Fill());
         } else {
-            if (!conversion.record) {
-                conversion.record.emplace(recordLength);
-            }
-            conversion.record->Restart();
-            conversion.recordOpen = true;
             ++conversion.recordsOpened;
             if (next != 0 && next % recordLength != 0) {
                 run_.Out("\nInner Exception raised:");
@@ -210,7 +204,7 @@ ImageListConverter::PackResult ImageListConverter::PackImageRecords(const ImageL
                 run_.Out("Error, Image Address is NOT aligned with block size.");
                 return PackResult::Raised;
             }
-            conversion.record->SetHeader(next, recordLength, property);
+            OpenRecord(output, next, property);
         }
         if (!conversion.record->ReadIntoRecord(image.get(), chunk, run_.out)) {
             break;
@@ -219,6 +213,8 @@ ImageListConverter::PackResult ImageListConverter::PackImageRecords(const ImageL
             run_.Out("\nError, failed to read %s", name.c_str());
             return PackResult::Raised;
         }
+        // A short read leaves the image at its end.
+        imageEnded = conversion.record->BytesRead() < chunk;
         remaining -= chunk;
         if (conversion.record->IsFull()) {
             if (!WriteRecord(output, outputName)) {
@@ -232,15 +228,26 @@ ImageListConverter::PackResult ImageListConverter::PackImageRecords(const ImageL
     return PackResult::Packed;
 }
 
-bool ImageListConverter::WriteRecord(std::FILE *output, const std::string &outputName) {
-    const auto raw = run_.conversion.record->Raw();
-    const bool written = imagetools::WriteAll(output, raw.data(), raw.size());
-    run_.conversion.recordOpen = false;
-    if (!written) {
+void ImageListConverter::OpenRecord(RecordOutput &output, std::uint32_t address, std::uint32_t property) {
+    run_.conversion.record.emplace(output.Slot(), run_.gdwRecordLengh);
+    run_.conversion.record->SetHeader(address, run_.gdwRecordLengh, property);
+}
+
+bool ImageListConverter::WriteRecord(RecordOutput &output, const std::string &outputName) {
+    run_.conversion.record.reset();
+    if (!output.Commit()) {
         run_.Out("\nError, failed to write %s", outputName.c_str());
         return false;
     }
     return true;
+}
+
+int ImageListConverter::Stop(RecordOutput &output, const std::string &outputName) {
+    run_.conversion.record.reset();
+    if (!output.Flush()) {
+        run_.Out("\nError, failed to write %s", outputName.c_str());
+    }
+    return 1;
 }
 
 ImageListConverter::PackResult ImageListConverter::RaiseOverlap(std::uint32_t address) {

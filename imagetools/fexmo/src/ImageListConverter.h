@@ -1,8 +1,8 @@
 #pragma once
 #include "ImageListEntry.h"
+#include "RecordOutput.h"
 #include "RunState.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,7 +24,7 @@ public:
         Refused, // the run stops after "Program Exit!"
         Raised,  // the run ends at once, its report already written
     };
-    PackResult PackImageRecords(const ImageListEntry &entry, std::FILE *output,
+    PackResult PackImageRecords(const ImageListEntry &entry, RecordOutput &output,
                                 const std::string &outputName);
 
     // The names of the images a list names, read without any message; used to
@@ -32,7 +32,11 @@ public:
     static std::vector<std::wstring> ImageNames(const std::string &listPath);
 
 private:
-    bool WriteRecord(std::FILE *output, const std::string &outputName);
+    void OpenRecord(RecordOutput &output, std::uint32_t address, std::uint32_t property);
+    bool WriteRecord(RecordOutput &output, const std::string &outputName);
+    // Ends a run that stopped: the open record is dropped, the records before
+    // it stay in the file, the header does not come.
+    int Stop(RecordOutput &output, const std::string &outputName);
     PackResult RaiseOverlap(std::uint32_t address);
 
     RunState &run_;

@@ -13,15 +13,20 @@ constexpr std::size_t kHeaderSize = flashimage::RecordHeader::kSize;
 } // namespace
 
 RecordBuffer::RecordBuffer(std::uint32_t dataLength)
-    : dataLength_(dataLength), raw_(static_cast<std::size_t>(dataLength) + kHeaderSize, 0) {}
+    : dataLength_(dataLength), owned_(static_cast<std::size_t>(dataLength) + kHeaderSize, 0), raw_(owned_) {}
 
+RecordBuffer::RecordBuffer(std::span<std::uint8_t> slot, std::uint32_t dataLength)
+    : dataLength_(dataLength), raw_(slot.first(static_cast<std::size_t>(dataLength) + kHeaderSize)) {}
+
+// Reading first and finding nothing is the same as finding the stream at its
+// end before reading, without a byte of look-ahead that would keep the stream
+// from reading straight into the record.
 bool RecordBuffer::ReadWholeRecord(std::FILE *in, std::FILE *console) {
-    bytesRead_ = 0;
-    if (imagetools::AtEnd(in)) {
+    bytesRead_ = imagetools::ReadSome(in, raw_.data(), raw_.size());
+    if (bytesRead_ == 0) {
         std::fputs(kEndOfFile, console);
         return false;
     }
-    bytesRead_ = imagetools::ReadSome(in, raw_.data(), raw_.size());
     // Words the file does not hold read as 0.
     std::fill(raw_.begin() + static_cast<std::ptrdiff_t>(bytesRead_), raw_.end(), 0);
     header_ = *flashimage::RecordHeader::Decode(raw_);
@@ -29,13 +34,14 @@ bool RecordBuffer::ReadWholeRecord(std::FILE *in, std::FILE *console) {
 }
 
 bool RecordBuffer::ReadIntoRecord(std::FILE *in, std::uint32_t count, std::FILE *console) {
-    if (imagetools::AtEnd(in)) {
+    count = std::min(count, dataLength_ - fill_);
+    std::uint8_t *target = raw_.data() + kHeaderSize + fill_;
+    const std::size_t got = count == 0 ? 0 : imagetools::ReadSome(in, target, count);
+    bytesRead_ = got;
+    if (got == 0 && (count > 0 || imagetools::AtEnd(in))) {
         std::fputs(kEndOfFile, console);
         return false;
     }
-    count = std::min(count, dataLength_ - fill_);
-    std::uint8_t *target = raw_.data() + kHeaderSize + fill_;
-    const std::size_t got = imagetools::ReadSome(in, target, count);
     std::fill(target + got, target + count, 0);
     fill_ += count;
     return true;

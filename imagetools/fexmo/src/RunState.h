@@ -12,8 +12,7 @@ namespace vrdn::fexmo {
 // What the image list conversion carries from one image to the next.
 struct ConversionState {
     std::int32_t previousAddress = -1;
-    std::optional<RecordBuffer> record; // made with the first record, then reused
-    bool recordOpen = false;
+    std::optional<RecordBuffer> record; // the open record, if any
     std::uint32_t recordsOpened = 0;
     std::uint64_t highestEnd = 0; // highest address + size of the images packed so far
 };
