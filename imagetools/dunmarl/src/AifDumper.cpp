@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <set>
 #include <vector>
 
@@ -23,6 +24,8 @@ constexpr int kCopyWriteError = 111;
 constexpr int kMainNotCreated = 198;
 constexpr int kAifNotOpened = 208;
 constexpr int kHeaderReadError = 220;
+constexpr int kRootEntryMemory = 231;
+constexpr int kRegionEntryMemory = 263;
 constexpr int kRegionHeaderReadError = 274;
 constexpr int kRootDataMisplaced = 317;
 constexpr int kMainAddressWrite = 340;
@@ -39,6 +42,7 @@ constexpr int kMainLengthPatch = 509;
 constexpr std::uint64_t kLengthFieldOffset = 4;
 constexpr std::uint64_t kDownloadHeaderSize = 8;
 constexpr const char *kUnexpectedEnd = "unexpected end of file";
+constexpr const char *kRegionList = "'regions' buffer";
 
 bool WriteWord(std::FILE *file, std::uint32_t value) {
     std::uint8_t bytes[4];
@@ -119,7 +123,8 @@ void AifDumper::ReadRegions() {
         Fail(kHeaderReadError, options_.aifPath, kUnexpectedEnd);
     }
     header_ = AifHeader::Decode(headerBytes);
-    regions_.push_back({AifHeader::kSize, header_.imageBase, header_.codeSize + header_.dataSize, kRootName});
+    AddRegion(kRootEntryMemory,
+              {AifHeader::kSize, header_.imageBase, header_.codeSize + header_.dataSize, kRootName});
 
     // A chain that comes back to a header, or holds more headers than the
     // file has room for, would never end.
@@ -141,9 +146,17 @@ void AifDumper::ReadRegions() {
             Fail(kRegionHeaderReadError, options_.aifPath, kUnexpectedEnd);
         }
         const RegionHeader region = RegionHeader::Decode(bytes);
-        regions_.push_back(
-            {std::uint64_t{offset} + RegionHeader::kSize, region.loadAddress, region.size, region.name});
+        AddRegion(kRegionEntryMemory, {std::uint64_t{offset} + RegionHeader::kSize, region.loadAddress,
+                                       region.size, region.name});
         offset = region.nextOffset;
+    }
+}
+
+void AifDumper::AddRegion(int failure, RegionEntry entry) {
+    try {
+        regions_.push_back(std::move(entry));
+    } catch (const std::bad_alloc &) {
+        Fail(failure, kRegionList, std::strerror(ENOMEM));
     }
 }
 

@@ -22,6 +22,8 @@ public:
 
 private:
     void ReadRegions();
+    // Adds an entry; no memory for it ends the run with `failure`.
+    void AddRegion(int failure, RegionEntry entry);
     void CheckRootOrder() const;
     void WriteRegion(std::size_t index);
     void CopyData(const RegionEntry &entry, std::FILE *target, const std::string &targetName);
