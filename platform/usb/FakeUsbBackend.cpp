@@ -16,6 +16,8 @@ struct FakeUsbBackend::Slot {
     ControlHandler controlHandler;
     std::map<uint8_t, std::deque<Fault>> faults;
     int openHandles = 0;
+    int opensLeft = -1; // -1: no limit
+    int openFailure = usb::kErrorIo;
 };
 
 struct FakeUsbBackend::State {
@@ -226,6 +228,15 @@ void FakeUsbBackend::InjectFault(int id, uint8_t endpoint, Fault fault, int coun
     }
 }
 
+void FakeUsbBackend::LimitOpens(int id, int opens, int code) {
+    std::lock_guard lock(state_->mutex);
+    auto found = state_->slots.find(id);
+    if (found != state_->slots.end()) {
+        found->second.opensLeft = opens;
+        found->second.openFailure = code;
+    }
+}
+
 bool FakeUsbBackend::IsClaimed(int id) const { return OpenCount(id) > 0; }
 
 int FakeUsbBackend::OpenCount(int id) const {
@@ -254,6 +265,9 @@ int FakeUsbBackend::Open(const UsbDeviceInfo &which, std::unique_ptr<UsbDeviceHa
         if (slot.device.openResult != usb::kSuccess) {
             return slot.device.openResult;
         }
+        if (slot.opensLeft == 0) {
+            return slot.openFailure;
+        }
         if (!slot.device.hasVendorInterface) {
             return usb::kErrorNotFound;
         }
@@ -262,6 +276,9 @@ int FakeUsbBackend::Open(const UsbDeviceInfo &which, std::unique_ptr<UsbDeviceHa
             return usb::kErrorBusy;
         }
         ++slot.openHandles;
+        if (slot.opensLeft > 0) {
+            --slot.opensLeft;
+        }
         *handle = std::make_unique<Handle>(state_, id, slot.device.endpoints, slot.device.failAutoClearStall);
         return usb::kSuccess;
     }

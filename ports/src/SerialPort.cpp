@@ -130,7 +130,7 @@ int SerialPort::Open() {
         }
         if (!handle->ReadState()) {
             error = handle->LastError();
-            LogCode("Failed in call to GetCommState", error);
+            Log(Severity::Error, "Failed in call to GetCommState");
         }
         if (m_setting.parity < 0 || m_setting.parity > kMaxParity) {
             throw PortException("The parity is not supported!");
@@ -146,7 +146,7 @@ int SerialPort::Open() {
                                                       m_setting.flowControl};
         if (!handle->Configure(config)) {
             error = handle->LastError();
-            LogCode("Failed in call to SetCommState", error);
+            Log(Severity::Error, "Failed in call to SetCommState");
             handle.reset();
             Log(Severity::Error, "Failed to SetState. Close the COM port. Return E_FAIL.");
             throw PortException("Set port settings failed!");
@@ -188,7 +188,7 @@ int SerialPort::SetBaudRate(unsigned baudRate) {
         return PortResult::Fail;
     }
     if (!m_handle->SetBaudRate(baudRate)) {
-        LogCode("Failed at SetCommState!", m_handle->LastError());
+        Log(Severity::Error, "Failed at SetCommState!");
         return PortResult::Fail;
     }
     Log(Severity::Verbose, "Clear buffer.");
@@ -259,7 +259,7 @@ int SerialPort::Write(const unsigned char *buffer, unsigned length) {
         const unsigned piece = std::min(length - done, kMaxPiece);
         const long written = m_handle->Write(buffer + done, piece);
         if (written < 0) {
-            LogCode("Failed WriteFile", m_handle->LastError());
+            Log(Severity::Error, "Failed WriteFile");
             return PortResult::Fail;
         }
         done += static_cast<unsigned>(written);

@@ -226,6 +226,20 @@ TEST_F(DeviceManagerTest, HandshakeThatNeverGoesThroughReportsRemoved) {
     EXPECT_TRUE(phone.Record().Bytes().empty());
 }
 
+TEST_F(DeviceManagerTest, PortThatCannotBeOpenedAgainEndsTheHandshakeAtOnce) {
+    Start();
+    FakeUsbPhone phone(bus_, Usb(0x2132, FakeUsbPhone::kProgramRevision, "P1"));
+    phone.Plug();
+    phone.InjectFault(FakeUsbBackend::kBulkOut, FakeUsbBackend::Fault::Error, 1);
+    bus_->LimitOpens(phone.DeviceId(), 1, vrdn::platform::usb::kErrorAccess);
+    events_->InjectInterfaceArrival(phone.InterfacePath(kGuid));
+    ASSERT_TRUE(recorder_.WaitFor(1, 2));
+    EXPECT_EQ((std::vector<int>{0x104, 0x200}), recorder_.Words(1));
+    EXPECT_TRUE(logger_.Has(Severity::Fatal, "[Port1]DM->SetUsbDeviceMod: Failed to write the com port."));
+    EXPECT_TRUE(logger_.Has(Severity::Fatal, "[Port1]DM->SetUsbDeviceMod: Failed to open the com port."));
+    EXPECT_FALSE(bus_->IsClaimed(phone.DeviceId()));
+}
+
 TEST_F(DeviceManagerTest, MappingNumbersSurviveReEnumerationAndRestart) {
     Start();
     FakeUsbPhone bySerial(bus_, Usb(0xE720, 0x0202, "KEEP1"));

@@ -58,6 +58,8 @@ public:
     std::vector<uint8_t> OutBytes(int id) const;
     // The next count transfers on endpoint of device id fail this way.
     void InjectFault(int id, uint8_t endpoint, Fault fault, int count = 1);
+    // After opens more successful opens, every Open of device id fails with code.
+    void LimitOpens(int id, int opens, int code);
     // True while a handle of the device is open (its interface claimed).
     bool IsClaimed(int id) const;
     int OpenCount(int id) const;
