@@ -1,0 +1,31 @@
+#pragma once
+// The library's own caption table: the texts of the image preparation's
+// message boxes in the operator's language, loaded at "Start", with plain
+// English texts for ids the language file lacks.
+
+#include <cstdint>
+#include <string>
+
+namespace kestrant {
+
+// Message ids (the key is 0xF in the high half and the id in the low half).
+constexpr uint32_t kTextSimg2imgMissing = 0x12000001;
+constexpr uint32_t kTextSimg2imgTimeout = 0x12000002;
+constexpr uint32_t kTextNoName = 0x12000011;
+constexpr uint32_t kTextNoStartAddress = 0x12000013;
+constexpr uint32_t kTextFileFailed = 0x12000014;
+constexpr uint32_t kTextPreparationTitle = 0x12000015;
+constexpr uint32_t kTextProfileNotLoaded = 0x12000016;
+constexpr uint32_t kTextVariantsTitle = 0x12000021;
+constexpr uint32_t kTextVariantsEntry = 0x12000024;
+
+// Replaces the table with the language file's texts (an unreadable file
+// leaves only the built-in texts).
+void LoadLibraryCaptions(const std::string &path);
+std::string LibraryText(uint32_t id);
+
+// Error boxes, titled with the preparation's or the variants file's title.
+void ShowPreparationError(const std::string &text);
+void ShowVariantsError(const std::string &text);
+
+} // namespace kestrant

@@ -1,0 +1,475 @@
+// The partition stage: the FlashDevice operations that the station's
+// download thread calls one after the other with the slot's loader.
+
+#include <algorithm>
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <vector>
+
+#include "BackupNames.h"
+#include "JobState.h"
+#include "LibraryLog.h"
+#include "PathText.h"
+#include "Timing.h"
+#include "kestrant/FlashDevice.h"
+#include "kestrant/IUserNotifier.h"
+#include "vrdn/platform/clock.h"
+
+namespace {
+
+using Descriptor = FlashDevice::Descriptor;
+using Field = Descriptor::Field;
+using kestrant::kSeverityError;
+using kestrant::kSeverityInfo;
+using kestrant::kSeverityWarning;
+using kestrant::ParseHex64;
+
+constexpr const char *kBackupFolderPrefix = "Diag";
+constexpr const char *kCreateFolderTitle = "Create directory failed";
+constexpr const char *kCreateFolderText = "Failed to create the directory: %s";
+constexpr const char *kCommandEntry = "oem";
+constexpr const char *kRpmbPart = "rpmb";
+constexpr const char *kRamdiskPart = "ramdisk";
+constexpr const char *kRawSuffix = ".raw";
+constexpr const char *kRpmbKey = "rpmb_key";
+constexpr const char *kRpmbImei = "rpmb_imei";
+constexpr const char *kRpmbCkdata = "rpmb_ckdata";
+constexpr const char *kRpmbOemKey = "rpmb_oemkey";
+constexpr const char *kResetDigit = "1";
+constexpr const char *kAutoCloseDigit = "2";
+constexpr const char *kSparseNames[] = {"cache", "system", "userdata"};
+
+constexpr int kKindRaw = 2;
+constexpr int kKindSparse = 9;
+constexpr int kKindBackup = 11;
+constexpr int kKindByHeader = 12;
+constexpr uint32_t kStepPauseMs = 50;
+constexpr uint32_t kSimplePauseMs = 500;
+constexpr size_t kCommandBufferSize = 100;
+constexpr size_t kMaxQuotedValue = 1022;
+constexpr uint64_t kTwoImeiFileLength = 30;
+constexpr size_t kImeiLength = 15;
+constexpr size_t kKeyBoxLength = 16;
+constexpr size_t kCkdataLength = 2400;
+// An RPMB step whose name has no operation: nothing ran.
+constexpr int kStepSkipped = std::numeric_limits<int>::min();
+
+bool Contains(const char *text, const char *part) { return std::strstr(text, part) != nullptr; }
+bool StartsWith(const char *text, const char *prefix) {
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+bool HasLetter(const char *ops, char letter) { return std::strchr(ops, letter) != nullptr; }
+
+bool EqualIgnoringCase(const char *a, const char *b) {
+    for (; *a && *b; ++a, ++b) {
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) {
+            return false;
+        }
+    }
+    return *a == *b;
+}
+
+bool IsCommandEntry(const Descriptor &partition) { return EqualIgnoringCase(partition.name, kCommandEntry); }
+
+bool FileExists(const std::string &path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+std::string LocalDatedName(const char *name) {
+    return kestrant::DatedReadBackName(name, vrdn::platform::LocalTime(vrdn::platform::Now().seconds));
+}
+
+// The letters after an empty backup of a 'd' partition: the first 'b' becomes
+// 'w', or a 'w' is appended.
+bool UseImageInstead(Descriptor &partition) {
+    if (char *b = std::strchr(partition.ops, 'b')) {
+        *b = 'w';
+        return true;
+    }
+    return partition.SetField(Field::Ops, std::string(partition.ops) + "w");
+}
+
+// An RPMB value written into the profile: the text from its second character,
+// held in a zero-filled buffer of at least the record's length so that the
+// loader never reads beyond the value.
+struct QuotedValue {
+    explicit QuotedValue(const char *file) {
+        const char *value = file[0] ? file + 1 : file;
+        length = strnlen(value, kMaxQuotedValue);
+        bytes.assign(std::max(length, kCkdataLength) + 1, 0);
+        std::memcpy(bytes.data(), value, length);
+    }
+    const unsigned char *Data() const { return bytes.data(); }
+    std::vector<unsigned char> bytes;
+    size_t length = 0;
+};
+
+} // namespace
+
+void FlashDevice::Log(LoaderBase *loader, int severity, int line, const char *format, ...) {
+    char message[4096];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(message, sizeof message, format, arguments);
+    va_end(arguments);
+    kestrant::JobLog(*m_pState, loader, severity, line, "%s", message);
+}
+
+int FlashDevice::ProcessXMLScriptFilePre(LoaderBase *) { return 0; }
+
+int FlashDevice::ProcessXMLScriptFile(LoaderBase *, const std::string &) { return 0; }
+
+bool FlashDevice::CompareAddress(const Descriptor &first, const Descriptor &second) {
+    return ParseHex64(first.startAddress) < ParseHex64(second.startAddress);
+}
+
+bool FlashDevice::UploadReserveParameters(LoaderBase *loader) {
+    if (!loader) {
+        return false;
+    }
+    const std::string folder = kestrant::ForwardSlashes(ImageInfo::sAppPath) + "/" + kBackupFolderPrefix +
+                               std::to_string(loader->GetPortNumber());
+    if (!kestrant::CreateBackupFolder(folder)) {
+        char text[1200];
+        std::snprintf(text, sizeof text, kCreateFolderText, folder.c_str());
+        UserNotifier().ShowError(kCreateFolderTitle, text);
+        return false;
+    }
+    for (Descriptor &partition : m_pState->imageInfo.Parser().partitions) {
+        if (!HasLetter(partition.ops, 'b') && !HasLetter(partition.ops, 'd')) {
+            continue;
+        }
+        const std::string backup = folder + "/" + partition.name;
+        // The name becomes a file name: it must stay inside the folder.
+        if (!kestrant::IsSafeFileName(partition.name) || !partition.SetField(Field::BackupPath, backup)) {
+            Log(loader, kSeverityWarning, __LINE__, "UploadReserveParameters: CaptureImage %s failed",
+                backup.c_str());
+            return false;
+        }
+        std::error_code error;
+        std::filesystem::remove(backup, error);
+        Log(loader, kSeverityInfo, __LINE__, "UploadReserveParameters: partition:%s add:%s size:%s",
+            partition.name, partition.startAddress, partition.size);
+        const int result = loader->Capture(partition, ParseHex64(partition.size), 0);
+        if (result == 0) {
+            Log(loader, kSeverityInfo, __LINE__, "UploadReserveParameters: CaptureImage %s successful",
+                partition.backupPath);
+        } else if (result == kResultBlankReadBack) {
+            if (HasLetter(partition.ops, 'd')) {
+                if (!UseImageInstead(partition)) {
+                    Log(loader, kSeverityWarning, __LINE__, "UploadReserveParameters: CaptureImage %s failed",
+                        partition.backupPath);
+                    return false;
+                }
+                Log(loader, kSeverityInfo, __LINE__,
+                    "UploadReserveParameters: CaptureImage empty %s, use default", partition.backupPath);
+            }
+        } else {
+            Log(loader, kSeverityWarning, __LINE__, "UploadReserveParameters: CaptureImage %s failed",
+                partition.backupPath);
+            return false;
+        }
+        kestrant::Pause(kStepPauseMs);
+    }
+    return true;
+}
+
+int FlashDevice::CleanPartition(LoaderBase *loader) {
+    for (const Descriptor &partition : m_pState->imageInfo.Parser().partitions) {
+        if (partition.file[0] == '\0' || Contains(partition.name, kRpmbPart) || IsCommandEntry(partition) ||
+            partition.startAddress[0] == '\0' ||
+            (!HasLetter(partition.ops, 'w') && !HasLetter(partition.ops, 'b'))) {
+            continue;
+        }
+        if (!loader || loader->CleanFlash(partition) != 0) {
+            HandleError(loader ? loader->GetPortNumber() : 0, kErrorCleanPartition);
+            return kResultCleanFailed;
+        }
+    }
+    return 0;
+}
+
+int FlashDevice::RestoreOne(LoaderBase *loader, const Descriptor &partition) {
+    const char *backup = partition.backupPath;
+    // Device records read back through the record uploads go back the same way.
+    if (StartsWith(partition.name, kRpmbImei)) {
+        return loader->USBDownloadIMEIData(ImageInfo::GetFileLength(backup) == kTwoImeiFileLength, backup);
+    }
+    if (StartsWith(partition.name, kRpmbCkdata)) {
+        return loader->USBDownloadCkdata(backup);
+    }
+    if (StartsWith(partition.name, kRpmbOemKey)) {
+        return loader->USBDownloadKeyBox(backup);
+    }
+    return loader->Flash(partition, kKindBackup, ImageInfo::GetFileLength(backup));
+}
+
+bool FlashDevice::RestoreReserveParameters(LoaderBase *loader) {
+    for (const Descriptor &partition : m_pState->imageInfo.Parser().partitions) {
+        if (!HasLetter(partition.ops, 'b')) {
+            continue;
+        }
+        if (!FileExists(partition.backupPath)) {
+            Log(loader, kSeverityWarning, __LINE__,
+                "RestoreReserveParameters: Failed to restore %s , not found in PC", partition.backupPath);
+            return false;
+        }
+        if (!loader || RestoreOne(loader, partition) != 0) {
+            Log(loader, kSeverityWarning, __LINE__, "RestoreReserveParameters: Failed to flash %s to phone.",
+                partition.backupPath);
+            return false;
+        }
+        Log(loader, kSeverityInfo, __LINE__, "RestoreReserveParameters: Success to restore %s.",
+            partition.backupPath);
+        kestrant::Pause(kStepPauseMs);
+    }
+    return true;
+}
+
+int FlashDevice::ProcessXMLScriptCommand(LoaderBase *loader) {
+    Log(loader, kSeverityInfo, __LINE__, "Process Command ...");
+    for (const Descriptor &partition : m_pState->imageInfo.Parser().partitions) {
+        if (!IsCommandEntry(partition)) {
+            continue;
+        }
+        const std::string command = std::string(partition.name) + " " + partition.file;
+        // The command buffer holds 99 characters: a longer command is not sent.
+        if (command.size() >= kCommandBufferSize) {
+            Log(loader, kSeverityInfo, __LINE__, "Command: <%s>  failed.", command.c_str());
+            return kResultCommandTooLong;
+        }
+        const int result = loader ? loader->USBDirCmd(command.c_str()) : LoaderBase::kPortFailed;
+        if (result != 0) {
+            Log(loader, kSeverityInfo, __LINE__, "Command: <%s>  failed.", command.c_str());
+            return result;
+        }
+        Log(loader, kSeverityInfo, __LINE__, "Command: <%s>  finished.", command.c_str());
+    }
+    return 0;
+}
+
+int FlashDevice::WritePartition(LoaderBase *loader, Descriptor &partition, uint64_t size) {
+    int kind = kKindByHeader;
+    if (Contains(partition.file, kRamdiskPart)) {
+        if (!partition.SetField(Field::File, std::string(partition.file) + kRawSuffix)) {
+            Log(loader, kSeverityError, __LINE__, "Partion: <%s> at %s failed.", partition.name,
+                partition.startAddress);
+            return kResultBadBackupName;
+        }
+        kind = kKindRaw;
+    } else if (IsExt4(partition.file) != 0) {
+        kind = kKindSparse;
+    }
+    Log(loader, kSeverityInfo, __LINE__, "Partion: <%s> path is \"%s\" ", partition.name, partition.file);
+    const int result = loader ? loader->Flash(partition, kind, size) : LoaderBase::kPortFailed;
+    if (result == 0) {
+        Log(loader, kSeverityInfo, __LINE__, "Partion: <%s> at 0x%x finished.", partition.name,
+            static_cast<unsigned>(ParseHex64(partition.startAddress)));
+        kestrant::Pause(kStepPauseMs);
+    } else {
+        Log(loader, kSeverityError, __LINE__, "Partion: <%s> at %s failed.", partition.name,
+            partition.startAddress);
+    }
+    return result;
+}
+
+int FlashDevice::ReadPartition(LoaderBase *loader, Descriptor &partition) {
+    // The dated name is made from the partition's name in the image folder.
+    if (!kestrant::IsSafeFileName(partition.name) ||
+        !partition.SetField(Field::BackupPath, LocalDatedName(partition.name))) {
+        Log(loader, kSeverityError, __LINE__, "ReadPartion: <%s> at %s failed.", partition.name,
+            partition.startAddress);
+        return kResultBadBackupName;
+    }
+    const int result =
+        loader ? loader->Capture(partition, ParseHex64(partition.size), 0) : LoaderBase::kPortFailed;
+    const unsigned address = static_cast<unsigned>(ParseHex64(partition.startAddress));
+    if (result == 0) {
+        Log(loader, kSeverityInfo, __LINE__, "ReadPartion: <%s> at 0x%x finished.", partition.name, address);
+    } else if (result == kResultBlankReadBack) {
+        Log(loader, kSeverityError, __LINE__, "ReadPartion: <%s> at %s empty read.", partition.name,
+            partition.startAddress);
+        Log(loader, kSeverityInfo, __LINE__, "ReadPartion: <%s> at 0x%x finished.", partition.name, address);
+    } else {
+        Log(loader, kSeverityError, __LINE__, "ReadPartion: <%s> at %s failed.", partition.name,
+            partition.startAddress);
+        return result;
+    }
+    kestrant::Pause(kStepPauseMs);
+    return result;
+}
+
+int FlashDevice::ProcessXMLScriptFileEx(LoaderBase *loader) {
+    Log(loader, kSeverityInfo, __LINE__, "Process eMMC image ...");
+    int result = 0;
+    for (Descriptor &partition : m_pState->imageInfo.Parser().partitions) {
+        if (partition.file[0] == '\0' || Contains(partition.name, kRpmbPart) || IsCommandEntry(partition)) {
+            continue;
+        }
+        const uint64_t size = ParseHex64(partition.size);
+        const std::string letters = partition.ops;
+        for (const char letter : letters) {
+            if (letter == 'w') {
+                result = WritePartition(loader, partition, size);
+            } else if (letter == 'r') {
+                result = ReadPartition(loader, partition);
+            } else {
+                continue;
+            }
+            if (result != 0 && result != kResultBlankReadBack) {
+                return result;
+            }
+        }
+    }
+    return result;
+}
+
+int FlashDevice::WriteRpmb(LoaderBase *loader, const Descriptor &partition) {
+    const bool quoted = Contains(partition.file, "\"");
+    const QuotedValue value(partition.file);
+    if (quoted) {
+        // The value itself may be a secret: only its length is logged.
+        char shown[48];
+        std::snprintf(shown, sizeof shown, "<value, %zu bytes>", value.length);
+        Log(loader, kSeverityInfo, __LINE__, "Partion: <%s> path is %s ", partition.name, shown);
+    } else {
+        Log(loader, kSeverityInfo, __LINE__, "Partion: <%s> path is %s ", partition.name, partition.file);
+    }
+    int result;
+    if (StartsWith(partition.name, kRpmbKey)) {
+        result = loader->USBDownloadRpmbKey();
+    } else if (StartsWith(partition.name, kRpmbImei)) {
+        result = quoted ? loader->USBDownloadIMEIData(value.Data(), false)
+                        : loader->USBDownloadIMEIData(
+                              ImageInfo::GetFileLength(partition.file) == kTwoImeiFileLength, partition.file);
+    } else if (StartsWith(partition.name, kRpmbCkdata)) {
+        result =
+            quoted ? loader->USBDownloadCkdata(value.Data(), 0) : loader->USBDownloadCkdata(partition.file);
+    } else if (StartsWith(partition.name, kRpmbOemKey)) {
+        result =
+            quoted ? loader->USBDownloadKeyBox(value.Data(), 0) : loader->USBDownloadKeyBox(partition.file);
+    } else {
+        Log(loader, kSeverityInfo, __LINE__, "Partion: <%s> at rpmb skipped.", partition.name);
+        return kStepSkipped;
+    }
+    if (result == 0) {
+        Log(loader, kSeverityInfo, __LINE__, "Partion: <%s> at rpmb finished.", partition.name);
+        kestrant::Pause(kStepPauseMs);
+    } else {
+        Log(loader, kSeverityError, __LINE__, "Partion: <%s> at rpmb failed.", partition.name);
+    }
+    return result;
+}
+
+int FlashDevice::ReadRpmb(LoaderBase *loader, Descriptor &partition) {
+    if (!kestrant::IsSafeFileName(partition.name) ||
+        !partition.SetField(Field::BackupPath, LocalDatedName(partition.name))) {
+        Log(loader, kSeverityError, __LINE__, "Partion: Read <%s> at rpmb failed.", partition.name);
+        return kResultBadBackupName;
+    }
+    Log(loader, kSeverityInfo, __LINE__, "Partion: Read <%s> path is %s ", partition.name,
+        partition.backupPath);
+    int result;
+    if (StartsWith(partition.name, kRpmbImei)) {
+        result = loader->USBUploadIMEIData(true, partition.backupPath);
+    } else if (StartsWith(partition.name, kRpmbCkdata)) {
+        result = loader->USBUploadCkdata(partition.backupPath);
+    } else if (StartsWith(partition.name, kRpmbOemKey)) {
+        result = loader->USBUploadKeyBox(partition.backupPath);
+    } else {
+        Log(loader, kSeverityInfo, __LINE__, "Partion: Read <%s> at rpmb skipped.", partition.name);
+        return kStepSkipped;
+    }
+    if (result == 0) {
+        Log(loader, kSeverityInfo, __LINE__, "Partion: Read <%s> at rpmb finished.", partition.name);
+        kestrant::Pause(kStepPauseMs);
+    } else {
+        Log(loader, kSeverityError, __LINE__, "Partion: Read <%s> at rpmb failed.", partition.name);
+    }
+    return result;
+}
+
+int FlashDevice::ProcessXMLScriptRpmbFileEx(LoaderBase *loader) {
+    Log(loader, kSeverityInfo, __LINE__, "Process RPMB image ...");
+    int result = 0;
+    for (Descriptor &partition : m_pState->imageInfo.Parser().partitions) {
+        if (!Contains(partition.name, kRpmbPart) || partition.file[0] == '\0') {
+            continue;
+        }
+        const std::string letters = partition.ops;
+        for (const char letter : letters) {
+            if (letter != 'w' && letter != 'r') {
+                continue;
+            }
+            if (!loader) {
+                return LoaderBase::kPortFailed;
+            }
+            const int step = letter == 'w' ? WriteRpmb(loader, partition) : ReadRpmb(loader, partition);
+            if (step == kStepSkipped) {
+                continue;
+            }
+            result = step;
+            if (result != 0) {
+                return result;
+            }
+        }
+    }
+    return result;
+}
+
+int FlashDevice::ProcessXMLScriptFilePost(LoaderBase *loader) {
+    const std::string action = m_pState->imageInfo.GetPostAction();
+    int result = 0;
+    if (action.find(kAutoCloseDigit) != std::string::npos) {
+        result = loader ? loader->USBTargetAutoClose() : LoaderBase::kPortFailed;
+        if (result != 0) {
+            Log(loader, kSeverityWarning, __LINE__, "Set USBTargetAutoClose... Failed.");
+        } else {
+            Log(loader, kSeverityInfo, __LINE__, "Set USBTargetAutoClose... OK.");
+        }
+    }
+    if (action.find(kResetDigit) != std::string::npos) {
+        result = loader ? loader->USBTargetReset() : LoaderBase::kPortFailed;
+        if (result != 0) {
+            Log(loader, kSeverityWarning, __LINE__, "Set USBTargetReset... Failed.");
+        } else {
+            Log(loader, kSeverityInfo, __LINE__, "Set USBTargetReset... OK.");
+        }
+    }
+    return result;
+}
+
+int FlashDevice::ProcessXMLScriptFile_Simple(LoaderBase *loader, const std::string &profile) {
+    FlashXmlParser &parser = m_pState->imageInfo.Parser();
+    if (parser.LoadUsbDownloadXML_Simple(profile, false) != FlashXmlParser::kLoaded) {
+        Log(loader, kSeverityWarning, __LINE__, "ProcessXMLScriptFile_Simple: Load xml failed.");
+        return kResultProfileNotLoaded;
+    }
+    for (Descriptor &partition : parser.partitions) {
+        int kind = kKindByHeader;
+        if (Contains(partition.file, kRamdiskPart)) {
+            if (!partition.SetField(Field::File, std::string(partition.file) + kRawSuffix)) {
+                Log(loader, kSeverityError, __LINE__, "Image downloading failed.");
+                return kResultBadBackupName;
+            }
+            kind = kKindRaw;
+        } else {
+            for (const char *name : kSparseNames) {
+                kind = StartsWith(partition.name, name) ? kKindSparse : kind;
+            }
+        }
+        const int result = loader ? loader->Flash(partition, kind, 0) : LoaderBase::kPortFailed;
+        if (result != 0) {
+            Log(loader, kSeverityError, __LINE__, "Image downloading failed.");
+            return result;
+        }
+        Log(loader, kSeverityInfo, __LINE__, "Partion: %s finished\n", partition.file);
+        kestrant::Pause(kSimplePauseMs);
+    }
+    return 0;
+}

@@ -1,0 +1,213 @@
+#include "SparseConversion.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "LibraryCaptions.h"
+#include "LibraryLog.h"
+#include "PathText.h"
+#include "kestrant/FlashDevice.h"
+#include "kestrant/PartitionTestHooks.h"
+#include "vrdn/platform/clock.h"
+#include "vrdn/platform/process.h"
+
+namespace kestrant {
+
+namespace {
+
+constexpr const char *kToolName = "simg2img";
+constexpr const char *kSystemToolFolder = "/usr/bin";
+constexpr const char *kRawSuffix = ".raw";
+constexpr const char *kStampSuffix = ".ts";
+constexpr const char *kToolLogSuffix = ".log";
+constexpr uint32_t kToolLimitMs = 300000;
+constexpr mode_t kToolLogMode = 0644;
+constexpr uint32_t kSparseMagic = 0xED26FF3Au;
+constexpr int64_t kFileTimeUnitsPerSecond = 10000000;
+constexpr int64_t kNanosecondsPerUnit = 100;
+constexpr uint64_t kFileTimeEpochOffset = 116444736000000000ull;
+constexpr int kStampCurrent = 0;
+constexpr int kStampStale = 1;
+constexpr int kStampUnreadable = -1;
+
+std::atomic<bool> g_systemFallback{true};
+
+bool IsUsableTool(const std::string &path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+           ::access(path.c_str(), X_OK) == 0;
+}
+
+// The program folder first, then the system's copy.
+std::string FindTool() {
+    const std::string folder = ForwardSlashes(ImageInfo::sAppPath);
+    if (!folder.empty() && IsUsableTool(folder + "/" + kToolName)) {
+        return folder + "/" + kToolName;
+    }
+    const std::string system = std::string(kSystemToolFolder) + "/" + kToolName;
+    if (g_systemFallback.load() && IsUsableTool(system)) {
+        return system;
+    }
+    return {};
+}
+
+bool ModificationTime(const std::string &path, uint64_t &fileTime) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return false;
+    }
+    fileTime = FileTimeOf(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
+    return true;
+}
+
+// The stamp's two words as the system writes them: signed 32-bit halves.
+long HighWord(uint64_t fileTime) { return static_cast<int32_t>(static_cast<uint32_t>(fileTime >> 32)); }
+long LowWord(uint64_t fileTime) { return static_cast<int32_t>(static_cast<uint32_t>(fileTime)); }
+
+// The tool's log is ours to create: 0644, emptied for this run.
+bool PrepareToolLog(const std::string &path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kToolLogMode);
+    if (fd < 0) {
+        return false;
+    }
+    const bool ok = ::fchmod(fd, kToolLogMode) == 0;
+    ::close(fd);
+    return ok;
+}
+
+uint64_t LengthOf(const std::string &path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size)
+                                                                     : 0;
+}
+
+void RemoveFile(const std::string &path) {
+    std::error_code error;
+    std::filesystem::remove(path, error);
+}
+
+} // namespace
+
+uint64_t FileTimeOf(int64_t seconds, int64_t nanoseconds) {
+    return static_cast<uint64_t>(seconds * kFileTimeUnitsPerSecond + nanoseconds / kNanosecondsPerUnit) +
+           kFileTimeEpochOffset;
+}
+
+bool ConvertSparseImage(const std::string &sourceText, const std::string &partitionName) {
+    const std::string source = ForwardSlashes(sourceText);
+    const std::string raw = source + kRawSuffix;
+    if (::access(raw.c_str(), F_OK) == 0) {
+        const int stamp = FlashDevice::CompareTsFile(source);
+        if (stamp == kStampUnreadable) {
+            return false;
+        }
+        if (stamp == kStampCurrent) {
+            return true;
+        }
+    }
+
+    const std::string tool = FindTool();
+    if (tool.empty()) {
+        ShowPreparationError(LibraryText(kTextSimg2imgMissing));
+        return false;
+    }
+    std::error_code error;
+    const std::string absolute = std::filesystem::absolute(source, error).string();
+    const std::string absoluteRaw = absolute + kRawSuffix;
+    const std::string toolLog = absolute + kToolLogSuffix;
+    const bool logReady = PrepareToolLog(toolLog);
+    const vrdn::platform::RunResult run =
+        vrdn::platform::RunProgram(tool, {tool, absolute, absoluteRaw},
+                                   std::chrono::milliseconds(vrdn::platform::ScaledMs(kToolLimitMs)),
+                                   logReady ? toolLog : std::string());
+    if (run.timedOut) {
+        RemoveFile(absoluteRaw);
+        LibraryLog(kSeverityWarning, "GenerateRawFile: %s did not finish on %s.", tool.c_str(),
+                   absolute.c_str());
+        ShowPreparationError(LibraryText(kTextSimg2imgTimeout));
+        return false;
+    }
+    if (!run.started || run.exitStatus != 0 || LengthOf(absoluteRaw) == 0) {
+        RemoveFile(absoluteRaw);
+        LibraryLog(kSeverityWarning, "GenerateRawFile: %s failed on %s (exit %d), see %s.", tool.c_str(),
+                   absolute.c_str(), run.exitStatus, toolLog.c_str());
+        ShowPreparationError(partitionName + " \"" + sourceText + "\" " + LibraryText(kTextFileFailed));
+        return false;
+    }
+    FlashDevice::UpdateTsFile(source);
+    return true;
+}
+
+} // namespace kestrant
+
+namespace kestrant::testing {
+
+void SetSystemSimg2imgFallback(bool on) { kestrant::g_systemFallback.store(on); }
+
+} // namespace kestrant::testing
+
+bool FlashDevice::GenerateRawFile(const std::string &source, const std::string &) {
+    const std::string path = kestrant::ForwardSlashes(source);
+    const size_t slash = path.rfind('/');
+    return kestrant::ConvertSparseImage(source, slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+int FlashDevice::CompareTsFile(const std::string &sourceText) {
+    const std::string source = kestrant::ForwardSlashes(sourceText);
+    uint64_t fileTime = 0;
+    if (!kestrant::ModificationTime(source, fileTime)) {
+        return kestrant::kStampCurrent;
+    }
+    std::FILE *stamp = std::fopen((source + kestrant::kStampSuffix).c_str(), "r");
+    if (!stamp) {
+        return kestrant::kStampStale;
+    }
+    long high = 0;
+    long low = 0;
+    const int fields = std::fscanf(stamp, "%ld:::%ld:::", &high, &low);
+    std::fclose(stamp);
+    if (fields != 2) {
+        return kestrant::kStampUnreadable;
+    }
+    return high == kestrant::HighWord(fileTime) && low == kestrant::LowWord(fileTime)
+               ? kestrant::kStampCurrent
+               : kestrant::kStampStale;
+}
+
+int FlashDevice::UpdateTsFile(const std::string &sourceText) {
+    const std::string source = kestrant::ForwardSlashes(sourceText);
+    uint64_t fileTime = 0;
+    if (!kestrant::ModificationTime(source, fileTime)) {
+        return -1;
+    }
+    std::FILE *stamp = std::fopen((source + kestrant::kStampSuffix).c_str(), "w");
+    if (!stamp) {
+        return -1;
+    }
+    const int written =
+        std::fprintf(stamp, "%ld:::%ld:::\n", kestrant::HighWord(fileTime), kestrant::LowWord(fileTime));
+    return std::fclose(stamp) == 0 && written > 0 ? 0 : -1;
+}
+
+int FlashDevice::IsExt4(const std::string &path) {
+    std::FILE *file = std::fopen(kestrant::ForwardSlashes(path).c_str(), "rb");
+    if (!file) {
+        return -1;
+    }
+    unsigned char head[4] = {};
+    const size_t got = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    if (got != sizeof head) {
+        return -1;
+    }
+    const uint32_t magic = static_cast<uint32_t>(head[0]) | static_cast<uint32_t>(head[1]) << 8 |
+                           static_cast<uint32_t>(head[2]) << 16 | static_cast<uint32_t>(head[3]) << 24;
+    return magic == kestrant::kSparseMagic ? 1 : 0;
+}

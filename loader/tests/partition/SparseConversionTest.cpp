@@ -1,0 +1,227 @@
+// Sparse ramdisk images made raw with the real simg2img, the ".ts" stamps
+// that spare repeated conversions, and the boot-image split helpers.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "PartitionFixture.h"
+#include "vrdn/platform/clock.h"
+
+namespace kestrant_test {
+namespace {
+
+class SparseConversionTest : public ImageTreeTest {
+protected:
+    SparseConversionTest() {
+        GptImage gpt;
+        gpt.partitions = {{"ramdisk", 0x800, 0x8FF}};
+        Gpt(gpt);
+        Variants("x[ramdisk]=ramdisk.img=\n");
+        Profile(R"(<partition name="ramdisk" ops="w" file="ramdisk.img"/>
+)");
+        sparse_.Raw(Bytes(2 * 4096, 1)).DontCare(2).Raw(Bytes(4096, 2));
+    }
+    void SetModificationTime(const std::string &path, time_t seconds, long nanoseconds) {
+        const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+    // Installs the fake tool in the program folder under name.
+    void FakeTool(const std::string &name) {
+        const std::filesystem::path target = app_ / name;
+        std::filesystem::copy_file(KESTRANT_FAKE_TOOL, target,
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::permissions(target, std::filesystem::perms::owner_all);
+    }
+    static mode_t ModeOf(const std::string &path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0);
+        return info.st_mode & 07777;
+    }
+    SparseImage sparse_;
+};
+
+TEST_F(SparseConversionTest, TheRawImageEqualsTheDataAndIsStamped) {
+    Image("ramdisk.img", sparse_.Bytes());
+    SetModificationTime("ramdisk.img", 1700000000, 123456789);
+    EXPECT_EQ(Prepare(), sparse_.RawBytes().size());
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+    EXPECT_EQ(Read(ImagePath("ramdisk.img.raw")), sparse_.RawBytes());
+    // 1700000000.123456789 s as 100 ns units since 1601, in signed 32-bit halves.
+    EXPECT_EQ(Read(ImagePath("ramdisk.img.ts")), "31070023:::-964700537:::\n");
+    EXPECT_TRUE(std::filesystem::exists(ImagePath("ramdisk.img.log")));
+    EXPECT_EQ(ModeOf(ImagePath("ramdisk.img.log")), 0644u);
+    EXPECT_EQ(FlashDevice::CompareTsFile("ramdisk.img"), 0);
+}
+
+TEST_F(SparseConversionTest, ACurrentStampSparesTheToolUntilTheSourceIsTouched) {
+    Image("ramdisk.img", sparse_.Bytes());
+    const uint64_t total = Prepare();
+    ASSERT_EQ(total, sparse_.RawBytes().size());
+
+    // Without any tool a second "Start" still succeeds: nothing is converted.
+    kestrant::testing::SetSystemSimg2imgFallback(false);
+    EXPECT_EQ(Prepare(), total);
+    EXPECT_TRUE(Boxes().empty());
+
+    // A new modification time, even 100 ns later, makes the stamp stale.
+    struct stat info {};
+    ASSERT_EQ(::stat("ramdisk.img", &info), 0);
+    SetModificationTime("ramdisk.img", info.st_mtim.tv_sec, (info.st_mtim.tv_nsec + 100) % 1000000000);
+    EXPECT_EQ(FlashDevice::CompareTsFile("ramdisk.img"), 1);
+    EXPECT_EQ(Prepare(), 0u);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{Box(Text(0x12000001))});
+
+    kestrant::testing::SetSystemSimg2imgFallback(true);
+    EXPECT_EQ(Prepare(), total);
+    EXPECT_EQ(FlashDevice::CompareTsFile("ramdisk.img"), 0);
+}
+
+TEST_F(SparseConversionTest, ToolMissingFromBothPlaces) {
+    Image("ramdisk.img", sparse_.Bytes());
+    kestrant::testing::SetSystemSimg2imgFallback(false);
+    EXPECT_EQ(Prepare(), 0u);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{Box(Text(0x12000001))});
+    // An empty or non-executable file in the program folder is no tool either.
+    dir_.WriteFile("app/simg2img", "");
+    EXPECT_FALSE(FlashDevice::GenerateRawFile("ramdisk.img", ""));
+    dir_.WriteFile("app/simg2img", "#!/bin/sh\n");
+    std::filesystem::permissions(app_ / "simg2img", std::filesystem::perms::owner_read);
+    EXPECT_FALSE(FlashDevice::GenerateRawFile("ramdisk.img", ""));
+    EXPECT_EQ(Boxes().size(), 3u);
+    EXPECT_FALSE(std::filesystem::exists(ImagePath("ramdisk.img.raw")));
+}
+
+TEST_F(SparseConversionTest, AFailedConversionLeavesNoStampAndNoRawImage) {
+    Image("ramdisk.img", Bytes(8192, 3)); // not sparse: the tool exits 255
+    // A stale raw image and stamp from an earlier source.
+    Image("ramdisk.img.raw", "old");
+    Image("ramdisk.img.ts", "1:::2:::\n");
+    EXPECT_EQ(Prepare(), 0u);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{Box("ramdisk \"ramdisk.img\" " + Text(0x12000014))});
+    EXPECT_FALSE(std::filesystem::exists(ImagePath("ramdisk.img.raw")));
+    EXPECT_EQ(Read(ImagePath("ramdisk.img.ts")), "1:::2:::\n") << "the stamp is not updated";
+    EXPECT_FALSE(Read(ImagePath("ramdisk.img.log")).empty()) << "the tool's messages are kept";
+    // The next "Start" tries again rather than taking the failure as current.
+    EXPECT_EQ(Prepare(), 0u);
+    EXPECT_EQ(Boxes().size(), 2u);
+}
+
+TEST_F(SparseConversionTest, AToolThatNeverEndsIsEndedAndReaped) {
+    Image("ramdisk.img", sparse_.Bytes());
+    FakeTool("simg2img");
+    vrdn::platform::testing::SetTimeoutDivisor(1000); // 5 minutes become 300 ms
+    EXPECT_EQ(Prepare(), 0u);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{Box(Text(0x12000002))});
+    const std::string pid = Read(ImagePath("ramdisk.img.pid"));
+    ASSERT_FALSE(pid.empty()) << "the program folder's tool comes before /usr/bin";
+    EXPECT_FALSE(std::filesystem::exists("/proc/" + pid)) << "ended and reaped";
+    EXPECT_FALSE(std::filesystem::exists(ImagePath("ramdisk.img.raw")));
+    EXPECT_FALSE(std::filesystem::exists(ImagePath("ramdisk.img.ts")));
+}
+
+struct StampCase {
+    const char *what;
+    bool source;
+    const char *stamp; // null: no stamp file
+    int expected;
+};
+
+class StampTest : public SparseConversionTest, public ::testing::WithParamInterface<StampCase> {};
+
+TEST_P(StampTest, CompareTsFile) {
+    if (GetParam().source) {
+        Image("img", "x");
+        SetModificationTime("img", 1700000000, 123456789);
+    }
+    if (GetParam().stamp) {
+        Image("img.ts", GetParam().stamp);
+    }
+    EXPECT_EQ(FlashDevice::CompareTsFile("img"), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StampTest,
+                         ::testing::Values(StampCase{"Current", true, "31070023:::-964700537:::\n", 0},
+                                           StampCase{"OtherLowWord", true, "31070023:::-964700536:::\n", 1},
+                                           StampCase{"OtherHighWord", true, "31070024:::-964700537:::", 1},
+                                           StampCase{"NoStamp", true, nullptr, 1},
+                                           StampCase{"Unreadable", true, "garbage\n", -1},
+                                           StampCase{"OneWord", true, "31070023", -1},
+                                           StampCase{"NoSource", false, "1:::2:::", 0}),
+                         [](const auto &info) { return std::string(info.param.what); });
+
+TEST_F(SparseConversionTest, UpdateTsFileNeedsTheSource) {
+    EXPECT_EQ(FlashDevice::UpdateTsFile("none"), -1);
+    Image("img", "x");
+    EXPECT_EQ(FlashDevice::UpdateTsFile("img"), 0);
+    EXPECT_EQ(FlashDevice::CompareTsFile("img"), 0);
+}
+
+class BootSplitTest : public SparseConversionTest {
+protected:
+    // The tool's two pauses of 1000 ms are waited in full here.
+    BootSplitTest() { vrdn::platform::testing::SetTimeoutDivisor(1); }
+
+    std::vector<Descriptor> BootPartitions() {
+        return {MakePartition("boot", "w", "boot.img"),
+                MakePartition("recovery", "w", "recovery.img"),
+                MakePartition("kernel", "w", "", "0x1000"),
+                MakePartition("ramdisk", "w", "", "0x2000"),
+                MakePartition("kernel-recovery", "w", "", "0x3000"),
+                MakePartition("ramdisk-recovery", "w", "", "0x4000")};
+    }
+};
+
+TEST_F(BootSplitTest, GenerateBootFilesWithTheToolOfTheProgramFolder) {
+    Image("boot.img", "boot");
+    FakeTool("boot_unpack");
+    EXPECT_TRUE(FlashDevice::GenerateBootFiles("boot.img"));
+    EXPECT_EQ(Read(ImagePath("boot.img_kernel")), "kernel of " + ImagePath("boot.img"));
+    EXPECT_EQ(Read(ImagePath("boot.img_ramdisk")), "ramdisk of " + ImagePath("boot.img"));
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(BootSplitTest, GenerateBootFilesWithoutTheTool) {
+    Image("boot.img", "boot");
+    EXPECT_FALSE(FlashDevice::GenerateBootFiles("boot.img"));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_TRUE(Boxes()[0].ends_with("|boot_unpack is missing from the program folder")) << Boxes()[0];
+}
+
+TEST_F(BootSplitTest, CheckBootImageSplitsBootAndKeepsExistingRecoveryFiles) {
+    Image("boot.img", "boot");
+    Image("recovery.img", "recovery");
+    Image("recovery.img_kernel", "k");
+    Image("recovery.img_ramdisk", "r");
+    FakeTool("boot_unpack");
+    std::vector<Descriptor> partitions = BootPartitions();
+    EXPECT_EQ(FlashDevice::CheckBootImage("", "", partitions), 0);
+    EXPECT_STREQ(partitions[0].file, "") << "boot itself is no longer written";
+    EXPECT_STREQ(partitions[1].file, "");
+    EXPECT_STREQ(partitions[2].file, "boot.img_kernel");
+    EXPECT_STREQ(partitions[3].file, "boot.img_ramdisk");
+    EXPECT_STREQ(partitions[4].file, "recovery.img_kernel");
+    EXPECT_STREQ(partitions[5].file, "recovery.img_ramdisk");
+    EXPECT_TRUE(std::filesystem::exists(ImagePath("boot.img_ramdisk")));
+    EXPECT_EQ(Read(ImagePath("recovery.img_kernel")), "k") << "not generated again";
+}
+
+TEST_F(BootSplitTest, CheckBootImageFailures) {
+    std::vector<Descriptor> partitions = BootPartitions();
+    partitions.pop_back();
+    EXPECT_EQ(FlashDevice::CheckBootImage("", "", partitions), -1) << "a partition is missing";
+    partitions = BootPartitions();
+    EXPECT_EQ(FlashDevice::CheckBootImage("", "", partitions), -1) << "no boot image file";
+    Image("boot.img", "boot");
+    partitions = BootPartitions();
+    EXPECT_EQ(FlashDevice::CheckBootImage("", "", partitions), -1) << "no tool to split it";
+    // A boot partition with its own address is written as it is.
+    partitions = BootPartitions();
+    partitions[0].SetField(Field::StartAddress, "0x0");
+    partitions[1].SetField(Field::StartAddress, "0x0");
+    EXPECT_EQ(FlashDevice::CheckBootImage("", "", partitions), 0);
+    EXPECT_STREQ(partitions[0].file, "boot.img");
+    EXPECT_STREQ(partitions[2].file, "");
+}
+
+} // namespace
+} // namespace kestrant_test
