@@ -160,11 +160,6 @@ int SerialPort::Open() {
         LogCode("Exception in call to Initialize COM port.", error);
         return PortResult::Fail;
     }
-    if (m_handle) {
-        // Already open: the new descriptor could not have been had (the lock),
-        // so this path is not reached; keep the first one all the same.
-        return PortResult::Ok;
-    }
     m_handle = std::move(handle);
     Clear();
     Log(Severity::Info, "Opened COM%d", m_setting.portNumber);

@@ -8,6 +8,7 @@
 #include "CaptureLogger.h"
 #include "PortsEnvironment.h"
 #include "halvex/PortException.h"
+#include "halvex/PortManager.h"
 #include "halvex/SerialPort.h"
 #include "phonesim/PtyTransport.h"
 #include "phonesim/ScriptResponder.h"
@@ -46,7 +47,10 @@ TEST_F(SerialPortTest, BytesCrossBothWaysUnchangedInRawMode) {
     auto script = std::make_shared<vrdn::phonesim::ScriptResponder>(
         std::vector<vrdn::phonesim::ScriptResponder::Step>{{special, special}});
     Publish(script);
-    auto port = OpenPort();
+    // As a loader gets it: from the registry, then opened.
+    Port *port = PortManager::GetPort(ComSetting(kPort), &logger_);
+    ASSERT_NE(nullptr, port);
+    ASSERT_EQ(PortResult::Ok, port->Open());
     ASSERT_EQ(PortResult::Ok, port->WriteComPortWithTimeout(special.data(), special.size(), 2));
     std::vector<uint8_t> back(special.size());
     ASSERT_EQ(PortResult::Ok, port->ReadComPortWithTimeout(back.data(), back.size(), 2));
@@ -55,6 +59,7 @@ TEST_F(SerialPortTest, BytesCrossBothWaysUnchangedInRawMode) {
     EXPECT_TRUE(phone_->Record().Violations().empty());
     EXPECT_EQ(special, phone_->Record().Bytes());
     EXPECT_TRUE(logger_.Has(Severity::Info, "[Port5]SerialPort->Opened COM5"));
+    PortManager::ReleasePort(port);
 }
 
 TEST_F(SerialPortTest, SecondOpenOfTheSamePortFailsWhileTheFirstHoldsIt) {
@@ -324,8 +329,12 @@ TEST_F(SerialPortTest, WritesAndTheirSendRecords) {
     Publish();
     auto port = OpenPort();
     EXPECT_THROW(port->Write(nullptr, 3), PortException);
+    // Each text write empties the queues first: the phone takes every
+    // write in before the next goes out.
     EXPECT_EQ(PortResult::Ok, port->WriteString("AT\r"));
+    ASSERT_TRUE(phone_->Record().WaitForBytes(3, std::chrono::seconds(2)));
     EXPECT_EQ(PortResult::Ok, port->WriteFormat("N=%d;", 42));
+    ASSERT_TRUE(phone_->Record().WaitForBytes(8, std::chrono::seconds(2)));
     EXPECT_EQ(PortResult::Ok, port->WriteByte(0x141)); // low byte only
     ASSERT_TRUE(phone_->Record().WaitForBytes(9, std::chrono::seconds(2)));
     EXPECT_EQ(std::vector<uint8_t>({'A', 'T', '\r', 'N', '=', '4', '2', ';', 0x41}),
