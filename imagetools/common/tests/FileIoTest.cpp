@@ -7,7 +7,7 @@
 namespace vrdn::imagetools {
 namespace {
 
-TEST(FileIoTest, AtEndIsTrueRightBehindTheLastByte) {
+TEST(ImageToolsFileIoTest, AtEndIsTrueRightBehindTheLastByte) {
     vrdn::testing::TempDir dir;
     const auto path = dir.WriteFile("f", "ab");
     StdioFile in = StdioFile::Open(path, "rb");
@@ -19,7 +19,7 @@ TEST(FileIoTest, AtEndIsTrueRightBehindTheLastByte) {
     EXPECT_EQ(ReadSome(in.get(), buffer, 2), 0u);
 }
 
-TEST(FileIoTest, SameFileSeesLinksAndNotMissingFiles) {
+TEST(ImageToolsFileIoTest, SameFileSeesLinksAndNotMissingFiles) {
     vrdn::testing::TempDir dir;
     const auto path = dir.WriteFile("f", "x");
     std::filesystem::create_symlink(path, dir / "link");
@@ -32,14 +32,14 @@ TEST(FileIoTest, SameFileSeesLinksAndNotMissingFiles) {
     EXPECT_FALSE(SameFile(path, dir.WriteFile("g", "x")));
 }
 
-TEST(FileIoTest, WriteErrorsShowAtCloseOnAFullDevice) {
+TEST(ImageToolsFileIoTest, WriteErrorsShowAtCloseOnAFullDevice) {
     StdioFile out = StdioFile::Open("/dev/full", "wb");
     ASSERT_TRUE(out);
     EXPECT_TRUE(WriteZeros(out.get(), 10)); // buffered: no error yet
     EXPECT_FALSE(out.Close());
 }
 
-TEST(FileIoTest, WriteZerosWritesExactlyTheCount) {
+TEST(ImageToolsFileIoTest, WriteZerosWritesExactlyTheCount) {
     vrdn::testing::TempDir dir;
     StdioFile out = StdioFile::Open(dir / "z", "wb");
     ASSERT_TRUE(WriteZeros(out.get(), 200000));

@@ -180,10 +180,10 @@ struct NameCase {
 
 void PrintTo(const NameCase &c, std::ostream *os) { *os << c.input; }
 
-class OutputNameTest : public ::testing::TestWithParam<NameCase> {};
+class DunmarlOutputNameTest : public ::testing::TestWithParam<NameCase> {};
 
 // Outputs go beside the input: its name up to the last dot, then ".img".
-TEST_P(OutputNameTest, NamesFollowTheInput) {
+TEST_P(DunmarlOutputNameTest, NamesFollowTheInput) {
     TempDir dir;
     std::filesystem::create_directories(dir / "dir.x");
     dir.WriteFile(GetParam().input, Aif({{"R", 0x2000, kB}}).Bytes());
@@ -193,7 +193,7 @@ TEST_P(OutputNameTest, NamesFollowTheInput) {
     EXPECT_EQ(Read(dir / GetParam().regionImage), kB);
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, OutputNameTest,
+INSTANTIATE_TEST_SUITE_P(Inputs, DunmarlOutputNameTest,
                          ::testing::Values(NameCase{"boot", "boot.img", "boot_R.img"},
                                            NameCase{"a.b.aif", "a.b.img", "a.b_R.img"},
                                            NameCase{"dir.x/a.b.aif", "dir.x/a.b.img", "dir.x/a.b_R.img"},

@@ -33,7 +33,7 @@ std::string Header(std::uint32_t nucleus, std::uint32_t winMobile) {
     return FlashImageBuilder(FileKind::Nucleus).Words(nucleus, winMobile).Bytes();
 }
 
-TEST(WinCeAppendTest, RebasesRecordsBehindTheTarget) {
+TEST(FexmoWinCeAppendTest, RebasesRecordsBehindTheTarget) {
     TempDir dir;
     const std::uint32_t s = 0x80000;
     FlashImageBuilder winCe(FileKind::WinMobile);
@@ -61,7 +61,7 @@ TEST(WinCeAppendTest, RebasesRecordsBehindTheTarget) {
                                        "\nNumber of WinMobile Bin File Record = 0x3");
 }
 
-TEST(WinCeAppendTest, LargePageRebase) {
+TEST(FexmoWinCeAppendTest, LargePageRebase) {
     TempDir dir;
     const std::string data = PatternBytes(LW, 1);
     dir.WriteFile("wince.bin", FlashImageBuilder(FileKind::WinMobile)
@@ -78,7 +78,7 @@ TEST(WinCeAppendTest, LargePageRebase) {
                 Header(1, 3) + target.substr(15) + RecordBytes(0x20000, LW, 5, data));
 }
 
-TEST(WinCeAppendTest, RebaseArithmetic) {
+TEST(FexmoWinCeAppendTest, RebaseArithmetic) {
     // Record k of length L from S lands at B + k * (L - D).
     EXPECT_EQ(WinCeAppender::Rebase(0x80000 + 2 * W, 0x80000, 0x100000, 0x100, W), 0x108000u);
     EXPECT_EQ(WinCeAppender::Rebase(0x21200, 0x1000, 0, 0x200, LW), 0x20000u);
@@ -87,7 +87,7 @@ TEST(WinCeAppendTest, RebaseArithmetic) {
               0x20u + 0xFFFFFFF0u - 0x100u * (0xFFFFFFF0u / W));
 }
 
-TEST(WinCeAppendTest, WinCeFileEndingBehindAWholeRecordAppendsAll) {
+TEST(FexmoWinCeAppendTest, WinCeFileEndingBehindAWholeRecordAppendsAll) {
     TempDir dir;
     const std::string data = PatternBytes(W, 1);
     dir.WriteFile("wince.bin",
@@ -100,7 +100,7 @@ TEST(WinCeAppendTest, WinCeFileEndingBehindAWholeRecordAppendsAll) {
                 Header(1, 1) + target.substr(15) + RecordBytes(0x1010, W, 1, data));
 }
 
-TEST(WinCeAppendTest, OnlyAnEndRecordRewritesTheSameCounts) {
+TEST(FexmoWinCeAppendTest, OnlyAnEndRecordRewritesTheSameCounts) {
     TempDir dir;
     dir.WriteFile("wince.bin", FlashImageBuilder(FileKind::WinMobile).Words(0, 0).EndRecord(W).Bytes());
     const std::string target = Target(W, 2);
@@ -157,10 +157,10 @@ std::vector<RefusalCase> RefusalCases() {
 
 void PrintTo(const RefusalCase &c, std::ostream *os) { *os << c.name; }
 
-class WinCeRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+class FexmoWinCeRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
 // Every refusal leaves the target byte for byte as it was.
-TEST_P(WinCeRefusalTest, LeavesTheTargetUnchanged) {
+TEST_P(FexmoWinCeRefusalTest, LeavesTheTargetUnchanged) {
     const RefusalCase &c = GetParam();
     TempDir dir;
     dir.WriteFile("wince.bin", c.winCe);
@@ -171,10 +171,10 @@ TEST_P(WinCeRefusalTest, LeavesTheTargetUnchanged) {
     EXPECT_TRUE(Read(dir / "nucleus.bin") == c.target);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, WinCeRefusalTest, ::testing::ValuesIn(RefusalCases()),
+INSTANTIATE_TEST_SUITE_P(Files, FexmoWinCeRefusalTest, ::testing::ValuesIn(RefusalCases()),
                          [](const auto &info) { return info.param.name; });
 
-TEST(WinCeAppendFileTest, FilesThatCannotBeOpened) {
+TEST(FexmoWinCeAppendFileTest, FilesThatCannotBeOpened) {
     TempDir dir;
     dir.WriteFile("nucleus.bin", Target());
     ProgramResult run = RunFexmo(dir, {"-w", "missing", "nucleus.bin", "0"});
@@ -185,7 +185,7 @@ TEST(WinCeAppendFileTest, FilesThatCannotBeOpened) {
     EXPECT_EQ(run.out, "\nError: Failed to open the input output missing");
 }
 
-TEST(WinCeAppendFileTest, TargetAsItsOwnWinCeFileStaysUnchanged) {
+TEST(FexmoWinCeAppendFileTest, TargetAsItsOwnWinCeFileStaysUnchanged) {
     TempDir dir;
     const std::string target = Target();
     dir.WriteFile("nucleus.bin", target);
@@ -195,7 +195,7 @@ TEST(WinCeAppendFileTest, TargetAsItsOwnWinCeFileStaysUnchanged) {
 }
 
 // A write that fails part way puts the target back to its old length.
-TEST(WinCeAppendFileTest, WriteErrorRestoresTheTarget) {
+TEST(FexmoWinCeAppendFileTest, WriteErrorRestoresTheTarget) {
     TempDir dir;
     FlashImageBuilder winCe(FileKind::WinMobile);
     winCe.Words(0, 0);
@@ -219,9 +219,9 @@ struct AndroidCase {
 
 void PrintTo(const AndroidCase &c, std::ostream *os) { *os << c.option; }
 
-class AndroidSystemTest : public ::testing::TestWithParam<AndroidCase> {};
+class FexmoAndroidSystemTest : public ::testing::TestWithParam<AndroidCase> {};
 
-TEST_P(AndroidSystemTest, ReadsPagesAndLeavesAnEmptyOutput) {
+TEST_P(FexmoAndroidSystemTest, ReadsPagesAndLeavesAnEmptyOutput) {
     TempDir dir;
     dir.WriteFile("system.img", PatternBytes(4224, 1));
     dir.WriteFile("system.bin", "old content");
@@ -232,11 +232,11 @@ TEST_P(AndroidSystemTest, ReadsPagesAndLeavesAnEmptyOutput) {
     EXPECT_EQ(Read(dir / "system.bin"), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Geometries, AndroidSystemTest,
+INSTANTIATE_TEST_SUITE_P(Geometries, FexmoAndroidSystemTest,
                          ::testing::Values(AndroidCase{"-s", "16896"}, AndroidCase{"-l", "135168"},
                                            AndroidCase{"-g", "270336"}));
 
-TEST(AndroidSystemFileTest, Failures) {
+TEST(FexmoAndroidSystemFileTest, Failures) {
     TempDir dir;
     ProgramResult run = RunFexmo(dir, {"-y", "missing", "out"});
     EXPECT_EQ(run.status, 255);

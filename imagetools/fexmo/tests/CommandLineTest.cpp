@@ -53,10 +53,10 @@ void PrintTo(const CommandCase &c, std::ostream *os) {
     }
 }
 
-class CommandLineFaultTest : public ::testing::TestWithParam<CommandCase> {};
+class FexmoCommandLineFaultTest : public ::testing::TestWithParam<CommandCase> {};
 
 // Faults of the command line end the run before the log file exists.
-TEST_P(CommandLineFaultTest, EndsBeforeTheLogExists) {
+TEST_P(FexmoCommandLineFaultTest, EndsBeforeTheLogExists) {
     TempDir dir;
     const ProgramResult run = RunFexmo(dir, GetParam().args);
     EXPECT_EQ(run.out, GetParam().out);
@@ -66,7 +66,7 @@ TEST_P(CommandLineFaultTest, EndsBeforeTheLogExists) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Faults, CommandLineFaultTest,
+    Faults, FexmoCommandLineFaultTest,
     ::testing::Values(
         CommandCase{{}, kUsage, 1}, CommandCase{{"-h"}, kUsage, 0},
         CommandCase{{"-s", "-g", "-h", "-x"}, kUsage, 0}, CommandCase{{"-C", "list", "out"}, kInvalid, 1},
@@ -94,11 +94,11 @@ void PrintTo(const GeometryCase &c, std::ostream *os) {
     }
 }
 
-class GeometryOptionTest : public ::testing::TestWithParam<GeometryCase> {};
+class FexmoGeometryOptionTest : public ::testing::TestWithParam<GeometryCase> {};
 
 // The last geometry option before the action wins; anything behind the
 // action's arguments is not read.
-TEST_P(GeometryOptionTest, LastOptionBeforeTheActionWins) {
+TEST_P(FexmoGeometryOptionTest, LastOptionBeforeTheActionWins) {
     TempDir dir;
     dir.WriteFile("list", "");
     const ProgramResult run = RunFexmo(dir, GetParam().args);
@@ -107,14 +107,14 @@ TEST_P(GeometryOptionTest, LastOptionBeforeTheActionWins) {
     EXPECT_EQ(Read(dir / "out"), std::string("B100FF\n") + std::string(8, '\0'));
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, GeometryOptionTest,
+INSTANTIATE_TEST_SUITE_P(Options, FexmoGeometryOptionTest,
                          ::testing::Values(GeometryCase{{"-c", "list", "out"}, "4000"},
                                            GeometryCase{{"-l", "-c", "list", "out"}, "20000"},
                                            GeometryCase{{"-c", "list", "out", "-l"}, "4000"},
                                            GeometryCase{{"-s", "-g", "-c", "list", "out"}, "40000"},
                                            GeometryCase{{"-g", "-s", "-c", "list", "out", "-x"}, "4000"}));
 
-TEST(CommandLineTest, GiantGeometryHoldsForTheRecordDump) {
+TEST(FexmoCommandLineTest, GiantGeometryHoldsForTheRecordDump) {
     TempDir dir;
     dir.WriteFile("in", std::string("B200FF\n") + std::string(8, '\0'));
     const ProgramResult run = RunFexmo(dir, {"-s", "-g", "-r", "in", "out"});
@@ -124,7 +124,7 @@ TEST(CommandLineTest, GiantGeometryHoldsForTheRecordDump) {
     EXPECT_EQ(Read(dir / "Fexmo.log"), "File type is NUCLEUS FFS bin file.\n\ngdwRecordLengh = 0x42000\n");
 }
 
-TEST(CommandLineTest, RecordLengthOfEachKindIsReported) {
+TEST(FexmoCommandLineTest, RecordLengthOfEachKindIsReported) {
     TempDir dir;
     dir.WriteFile("ffs", std::string("B200FF\n") + std::string(8, '\0'));
     dir.WriteFile("wince", std::string("B000FF\n") + std::string(8, '\0'));
@@ -143,7 +143,7 @@ TEST(CommandLineTest, RecordLengthOfEachKindIsReported) {
     EXPECT_EQ(Read(dir / "Fexmo.log"), "\ngdwRecordLengh = 0x0\n");
 }
 
-TEST(CommandLineTest, LogThatCannotBeOpenedEndsTheRun) {
+TEST(FexmoCommandLineTest, LogThatCannotBeOpenedEndsTheRun) {
     TempDir dir;
     std::filesystem::create_directory(dir / "Fexmo.log");
     dir.WriteFile("list", "");
@@ -155,7 +155,7 @@ TEST(CommandLineTest, LogThatCannotBeOpenedEndsTheRun) {
 }
 
 // The log must not replace a file the action reads.
-TEST(CommandLineTest, LogNamingAnInputCountsAsUnopenable) {
+TEST(FexmoCommandLineTest, LogNamingAnInputCountsAsUnopenable) {
     TempDir dir;
     const std::string image(0x100, 'i');
     dir.WriteFile("Fexmo.log", image);
@@ -175,7 +175,7 @@ TEST(CommandLineTest, LogNamingAnInputCountsAsUnopenable) {
     EXPECT_EQ(Read(dir / "Fexmo.log"), image);
 }
 
-TEST(CommandLineTest, AndroidKernelOnlyAnnounces) {
+TEST(FexmoCommandLineTest, AndroidKernelOnlyAnnounces) {
     TempDir dir;
     const ProgramResult run = RunFexmo(dir, {"-k", "boot.img", "boot.bin", "-x"});
     EXPECT_EQ(run.status, 0);
@@ -186,7 +186,7 @@ TEST(CommandLineTest, AndroidKernelOnlyAnnounces) {
 
 // Names reach the file system and the texts byte for byte, whatever the
 // locale makes of them.
-TEST(CommandLineTest, NonAsciiNamesOpenAndPrintAsGiven) {
+TEST(FexmoCommandLineTest, NonAsciiNamesOpenAndPrintAsGiven) {
     TempDir dir;
     const std::string latin1 = "d\xE9j\xE0.img";
     const std::string utf8 = "\xC3\xA9t\xC3\xA9.img";

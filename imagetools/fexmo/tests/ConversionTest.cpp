@@ -223,9 +223,9 @@ std::vector<ConversionCase> Cases() {
 
 void PrintTo(const ConversionCase &c, std::ostream *os) { *os << c.name; }
 
-class ConversionTest : public ::testing::TestWithParam<ConversionCase> {};
+class FexmoConversionTest : public ::testing::TestWithParam<ConversionCase> {};
 
-TEST_P(ConversionTest, WritesTheRecordsAndTexts) {
+TEST_P(FexmoConversionTest, WritesTheRecordsAndTexts) {
     const ConversionCase &c = GetParam();
     TempDir dir;
     for (const auto &[name, bytes] : c.files) {
@@ -248,10 +248,10 @@ TEST_P(ConversionTest, WritesTheRecordsAndTexts) {
     EXPECT_TRUE(std::filesystem::exists(dir / "Fexmo.log"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, ConversionTest, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Lists, FexmoConversionTest, ::testing::ValuesIn(Cases()),
                          [](const auto &info) { return info.param.name; });
 
-TEST(ConversionLogTest, LogsEachImageAndTheSummary) {
+TEST(FexmoConversionLogTest, LogsEachImageAndTheSummary) {
     TempDir dir;
     dir.WriteFile("a.bin", PatternBytes(0x100, 1));
     dir.WriteFile("b.bin", PatternBytes(0x100, 2));
@@ -269,7 +269,7 @@ TEST(ConversionLogTest, LogsEachImageAndTheSummary) {
     EXPECT_EQ(Read(dir / "out").size(), 16411u);
 }
 
-TEST(ConversionFileTest, OutputThatCannotBeCreated) {
+TEST(FexmoConversionFileTest, OutputThatCannotBeCreated) {
     TempDir dir;
     dir.WriteFile("list", "");
     std::filesystem::create_directory(dir / "out");
@@ -280,7 +280,7 @@ TEST(ConversionFileTest, OutputThatCannotBeCreated) {
 
 // Write errors end the run with a failure, also the ones stdio only reports
 // when the file is closed.
-TEST(ConversionFileTest, WriteErrorsAreFailures) {
+TEST(FexmoConversionFileTest, WriteErrorsAreFailures) {
     TempDir dir;
     dir.WriteFile("a.bin", PatternBytes(0x100, 1));
     dir.WriteFile("list", "a.bin 0\n");
@@ -294,7 +294,7 @@ TEST(ConversionFileTest, WriteErrorsAreFailures) {
 }
 
 // The output must not truncate the list or an image it names.
-TEST(ConversionFileTest, OutputThatIsAnInputIsRefused) {
+TEST(FexmoConversionFileTest, OutputThatIsAnInputIsRefused) {
     TempDir dir;
     const std::string image = PatternBytes(0x100, 1);
     dir.WriteFile("a.bin", image);

@@ -140,9 +140,9 @@ std::vector<DumpCase> Cases() {
 
 void PrintTo(const DumpCase &c, std::ostream *os) { *os << c.name; }
 
-class DumpTest : public ::testing::TestWithParam<DumpCase> {};
+class FexmoDumpTest : public ::testing::TestWithParam<DumpCase> {};
 
-TEST_P(DumpTest, ListsTheRecordHeaders) {
+TEST_P(FexmoDumpTest, ListsTheRecordHeaders) {
     const DumpCase &c = GetParam();
     TempDir dir;
     dir.WriteFile("in", c.input);
@@ -163,10 +163,10 @@ TEST_P(DumpTest, ListsTheRecordHeaders) {
     EXPECT_EQ(Read(dir / "in"), c.input);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DumpTest, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Files, FexmoDumpTest, ::testing::ValuesIn(Cases()),
                          [](const auto &info) { return info.param.name; });
 
-TEST(DumpFileTest, OpenFailuresStillEndWithZero) {
+TEST(FexmoDumpFileTest, OpenFailuresStillEndWithZero) {
     TempDir dir;
     ProgramResult run = RunFexmo(dir, {"-r", "missing", "out"});
     EXPECT_EQ(run.status, 0);
@@ -188,7 +188,7 @@ TEST(DumpFileTest, OpenFailuresStillEndWithZero) {
     EXPECT_EQ(run.out, "\nDumping the record info missing\nError, failed to open the intput missing file");
 }
 
-TEST(DumpFileTest, ListingOverItsInputIsRefused) {
+TEST(FexmoDumpFileTest, ListingOverItsInputIsRefused) {
     TempDir dir;
     const std::string input = FlashImageBuilder(FileKind::Nucleus).Words(1, 0).Record(0, R, 0, "", R).Bytes();
     dir.WriteFile("in", input);
@@ -201,7 +201,7 @@ TEST(DumpFileTest, ListingOverItsInputIsRefused) {
     }
 }
 
-TEST(DumpFileTest, ListingWriteErrorIsAFailure) {
+TEST(FexmoDumpFileTest, ListingWriteErrorIsAFailure) {
     TempDir dir;
     dir.WriteFile("in", FlashImageBuilder(FileKind::Nucleus).Words(1, 0).Record(0, R, 0, "", R).Bytes());
     const ProgramResult run = RunFexmo(dir, {"-r", "in", "/dev/full"});

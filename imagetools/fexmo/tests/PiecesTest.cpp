@@ -24,7 +24,7 @@ std::string AllBytes() {
     return bytes;
 }
 
-TEST(WideTextTest, EveryByteRoundTripsInTheCLocale) {
+TEST(FexmoWideTextTest, EveryByteRoundTripsInTheCLocale) {
     std::setlocale(LC_CTYPE, "C");
     const std::string bytes = AllBytes();
     const std::wstring wide = Widen(bytes);
@@ -33,7 +33,7 @@ TEST(WideTextTest, EveryByteRoundTripsInTheCLocale) {
     EXPECT_EQ(Widen("\xE9")[0], static_cast<wchar_t>(0xDCE9)); // undecodable here: kept as itself
 }
 
-TEST(WideTextTest, EveryByteRoundTripsInAUtf8Locale) {
+TEST(FexmoWideTextTest, EveryByteRoundTripsInAUtf8Locale) {
     if (!std::setlocale(LC_CTYPE, "C.UTF-8")) {
         GTEST_SKIP() << "no C.UTF-8 locale";
     }
@@ -51,11 +51,11 @@ struct HexCase {
 
 void PrintTo(const HexCase &c, std::ostream *os) { *os << std::wstring_view(c.text).size() << " chars"; }
 
-class HexWordTest : public ::testing::TestWithParam<HexCase> {};
+class FexmoHexWordTest : public ::testing::TestWithParam<HexCase> {};
 
-TEST_P(HexWordTest, ReadsLikePercentX) { EXPECT_EQ(ParseHexWord(GetParam().text), GetParam().value); }
+TEST_P(FexmoHexWordTest, ReadsLikePercentX) { EXPECT_EQ(ParseHexWord(GetParam().text), GetParam().value); }
 
-INSTANTIATE_TEST_SUITE_P(Texts, HexWordTest,
+INSTANTIATE_TEST_SUITE_P(Texts, FexmoHexWordTest,
                          ::testing::Values(HexCase{L"0", 0}, HexCase{L"200", 0x200},
                                            HexCase{L"0x4000", 0x4000}, HexCase{L"0X4000", 0x4000},
                                            HexCase{L"abCD", 0xABCD}, HexCase{L"12g34", 0x12},
@@ -71,9 +71,9 @@ struct LineCase {
 
 void PrintTo(const LineCase &c, std::ostream *os) { *os << c.file.size() << " bytes"; }
 
-class ListFileReaderTest : public ::testing::TestWithParam<LineCase> {};
+class FexmoListFileReaderTest : public ::testing::TestWithParam<LineCase> {};
 
-TEST_P(ListFileReaderTest, SplitsLines) {
+TEST_P(FexmoListFileReaderTest, SplitsLines) {
     TempDir dir;
     imagetools::StdioFile list = imagetools::StdioFile::Open(dir.WriteFile("list", GetParam().file), "r");
     ListFileReader reader(list.get());
@@ -93,7 +93,7 @@ TEST_P(ListFileReaderTest, SplitsLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, ListFileReaderTest,
+    Files, FexmoListFileReaderTest,
     ::testing::Values(LineCase{"", {}}, LineCase{"a 0\nb 1\n", {"a 0", "b 1"}},
                       LineCase{"a 0\r\nb 1\r\n", {"a 0", "b 1"}}, LineCase{"a 0\r", {"a 0"}},
                       LineCase{"a\r0\n", {"a\r0"}}, LineCase{"\n\n", {"", ""}}, LineCase{"last", {"last"}},
@@ -115,9 +115,9 @@ struct ParseCase {
 
 void PrintTo(const ParseCase &c, std::ostream *os) { *os << std::wstring_view(c.line).size() << " chars"; }
 
-class ParseInputLineTest : public ::testing::TestWithParam<ParseCase> {};
+class FexmoParseInputLineTest : public ::testing::TestWithParam<ParseCase> {};
 
-TEST_P(ParseInputLineTest, FillsTheEntry) {
+TEST_P(FexmoParseInputLineTest, FillsTheEntry) {
     const ParseCase &c = GetParam();
     std::FILE *err = std::tmpfile();
     ImageListEntry entry;
@@ -139,7 +139,7 @@ TEST_P(ParseInputLineTest, FillsTheEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, ParseInputLineTest,
+    Lines, FexmoParseInputLineTest,
     ::testing::Values(ParseCase{L"img.bin 0x200", true, L"img.bin", 0x200, false, 0},
                       ParseCase{L"  img.bin\t\t200  ", true, L"img.bin", 0x200, false, 0},
                       ParseCase{L"img.bin 0 eboot", true, L"img.bin", 0, true, 0},
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{L"img.bin", false, L"img.bin", 0, false, 0},
                       ParseCase{L"img.bin zz", true, L"img.bin", 0, false, 0}));
 
-TEST(RecordBufferTest, ShortRecordReadsMissingBytesAsZero) {
+TEST(FexmoRecordBufferTest, ShortRecordReadsMissingBytesAsZero) {
     TempDir dir;
     // 12-byte header then 3 of 16 data bytes.
     const std::string bytes("\x01\0\0\0\x10\0\0\0\x01\0\0\0abc", 15);
@@ -174,7 +174,7 @@ TEST(RecordBufferTest, ShortRecordReadsMissingBytesAsZero) {
     std::fclose(console);
 }
 
-TEST(RecordBufferTest, FillsBehindTheFillCount) {
+TEST(FexmoRecordBufferTest, FillsBehindTheFillCount) {
     TempDir dir;
     imagetools::StdioFile in = imagetools::StdioFile::Open(dir.WriteFile("r", "XYZ"), "rb");
     RecordBuffer record(8);

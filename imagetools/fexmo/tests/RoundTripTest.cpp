@@ -38,9 +38,9 @@ std::string ImageName(std::size_t k) { return "image" + std::to_string(k) + ".bi
 
 void PrintTo(const RoundTripCase &c, std::ostream *os) { *os << c.name; }
 
-class RoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
+class FexmoRoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
 
-TEST_P(RoundTripTest, EveryImageComesBackAtItsAddress) {
+TEST_P(FexmoRoundTripTest, EveryImageComesBackAtItsAddress) {
     const RoundTripCase &c = GetParam();
     const std::uint32_t recordLength =
         flashimage::RecordLength(FileKind::Nucleus, GeometryFor(c.geometryOption));
@@ -135,7 +135,7 @@ TEST_P(RoundTripTest, EveryImageComesBackAtItsAddress) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lists, RoundTripTest,
+    Lists, FexmoRoundTripTest,
     ::testing::Values(
         RoundTripCase{"NoImage", "", {}},
         RoundTripCase{"SmallImagesInOneRecord", "", {{0x100, 0}, {0x100, 0x200}, {0x10, 0x3FF0}}},
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Images whose last record carries a length below R: "-t" gives one file per
 // image, each the image itself.
-TEST(SplitRoundTripTest, ShortImageEndsSplitIntoTheImages) {
+TEST(FexmoSplitRoundTripTest, ShortImageEndsSplitIntoTheImages) {
     constexpr std::uint32_t kR = 0x4000;
     TempDir dir;
     const std::vector<std::string> images = {PatternBytes(0x4123, 1), PatternBytes(0x10, 2),

@@ -88,9 +88,9 @@ std::vector<SplitCase> Cases() {
 
 void PrintTo(const SplitCase &c, std::ostream *os) { *os << c.name; }
 
-class SplitTest : public ::testing::TestWithParam<SplitCase> {};
+class FexmoSplitTest : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(SplitTest, WritesOneFilePerImage) {
+TEST_P(FexmoSplitTest, WritesOneFilePerImage) {
     const SplitCase &c = GetParam();
     TempDir dir;
     dir.WriteFile("in.bin", c.input);
@@ -109,17 +109,17 @@ TEST_P(SplitTest, WritesOneFilePerImage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, SplitTest, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Files, FexmoSplitTest, ::testing::ValuesIn(Cases()),
                          [](const auto &info) { return info.param.name; });
 
-TEST(SplitFileTest, InputThatCannotBeOpenedSaysNothing) {
+TEST(FexmoSplitFileTest, InputThatCannotBeOpenedSaysNothing) {
     TempDir dir;
     const ProgramResult run = RunFexmo(dir, {"-t", "missing"});
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(run.out, "");
 }
 
-TEST(SplitFileTest, ImageFileThatCannotBeCreated) {
+TEST(FexmoSplitFileTest, ImageFileThatCannotBeCreated) {
     TempDir dir;
     dir.WriteFile("in.bin", FlashImageBuilder(FileKind::Nucleus).Words(1, 0).Record(0, R, 0, "", R).Bytes());
     std::filesystem::create_directory(dir / "temp0.img");
@@ -129,7 +129,7 @@ TEST(SplitFileTest, ImageFileThatCannotBeCreated) {
 }
 
 // The split must not overwrite the file it reads.
-TEST(SplitFileTest, InputNamedLikeAnImageFileIsNotOverwritten) {
+TEST(FexmoSplitFileTest, InputNamedLikeAnImageFileIsNotOverwritten) {
     TempDir dir;
     const std::string input = FlashImageBuilder(FileKind::Nucleus)
                                   .Words(2, 0)
@@ -144,7 +144,7 @@ TEST(SplitFileTest, InputNamedLikeAnImageFileIsNotOverwritten) {
     EXPECT_EQ(Read(dir / "temp0.img"), std::string(0x10, '\xFF'));
 }
 
-TEST(SplitFileTest, WriteErrorIsAFailure) {
+TEST(FexmoSplitFileTest, WriteErrorIsAFailure) {
     TempDir dir;
     dir.WriteFile("in.bin",
                   FlashImageBuilder(FileKind::Nucleus).Words(1, 0).Record(0, 0x10, 0, "", R).Bytes());

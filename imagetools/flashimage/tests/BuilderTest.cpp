@@ -43,7 +43,7 @@ TEST(FlashImageBuilderTest, ShortRecordFileStepsByItsFirstRecordLength) {
     EXPECT_EQ(file.size(), winMobile + 12 + 0x30);
 }
 
-TEST(PatternTest, DependsOnPositionAndImage) {
+TEST(FlashImagePatternTest, DependsOnPositionAndImage) {
     const std::string a = PatternBytes(300, 0);
     EXPECT_EQ(static_cast<unsigned char>(a[1]), 7u);
     EXPECT_EQ(static_cast<unsigned char>(a[37]), (37u * 7) & 0xFF);

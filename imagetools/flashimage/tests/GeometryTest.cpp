@@ -16,9 +16,9 @@ struct LengthCase {
 
 void PrintTo(const LengthCase &c, std::ostream *os) { *os << "block 0x" << std::hex << c.blockSize; }
 
-class GeometryTest : public ::testing::TestWithParam<LengthCase> {};
+class FlashImageGeometryTest : public ::testing::TestWithParam<LengthCase> {};
 
-TEST_P(GeometryTest, RecordLengthsFollowTheGeometry) {
+TEST_P(FlashImageGeometryTest, RecordLengthsFollowTheGeometry) {
     const LengthCase &c = GetParam();
     EXPECT_EQ(GeometryOf(c.geometry).blockSize, c.blockSize);
     EXPECT_EQ(RecordLength(FileKind::Nucleus, c.geometry), c.nucleus);
@@ -31,12 +31,12 @@ TEST_P(GeometryTest, RecordLengthsFollowTheGeometry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Geometries, GeometryTest,
+    Geometries, FlashImageGeometryTest,
     ::testing::Values(LengthCase{Geometry::SmallPage, 0x4000, 0x4000, 0x4200, 0x4100, 0x100},
                       LengthCase{Geometry::LargePage, 0x20000, 0x20000, 0x21000, 0x20200, 0x200},
                       LengthCase{Geometry::GiantPage, 0x40000, 0x40000, 0x42000, 0x40200, 0x200}));
 
-TEST(GeometryFieldsTest, PageSizesAndSpareBytes) {
+TEST(FlashImageGeometryFieldsTest, PageSizesAndSpareBytes) {
     const FlashGeometry large = GeometryOf(Geometry::LargePage);
     EXPECT_EQ(large.pageSize, 2048u);
     EXPECT_EQ(large.pagesPerBlock, 64u);

@@ -14,9 +14,9 @@ struct SignatureCase {
 
 void PrintTo(const SignatureCase &c, std::ostream *os) { *os << c.bytes.size() << " bytes"; }
 
-class SignatureTest : public ::testing::TestWithParam<SignatureCase> {};
+class FlashImageSignatureTest : public ::testing::TestWithParam<SignatureCase> {};
 
-TEST_P(SignatureTest, ClassifiesFirstSevenBytes) {
+TEST_P(FlashImageSignatureTest, ClassifiesFirstSevenBytes) {
     const SignatureCase &c = GetParam();
     EXPECT_EQ(ClassifySignature(c.bytes), c.kind);
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t *>(c.bytes.data()),
@@ -25,7 +25,7 @@ TEST_P(SignatureTest, ClassifiesFirstSevenBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, SignatureTest,
+    Kinds, FlashImageSignatureTest,
     ::testing::Values(SignatureCase{"B000FF\n", FileKind::WinMobile},
                       SignatureCase{"B100FF\n", FileKind::Nucleus},
                       SignatureCase{"B200FF\n", FileKind::NucleusFfs},
@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SignatureCase{"B100FF", FileKind::Raw}, SignatureCase{"", FileKind::Raw},
                       SignatureCase{"\n", FileKind::Raw}));
 
-TEST(SignatureOfTest, GivesTheSevenBytesOfEachKind) {
+TEST(FlashImageSignatureOfTest, GivesTheSevenBytesOfEachKind) {
     EXPECT_EQ(SignatureOf(FileKind::WinMobile), std::string("B000FF\n"));
     EXPECT_EQ(SignatureOf(FileKind::Nucleus), std::string("B100FF\n"));
     EXPECT_EQ(SignatureOf(FileKind::NucleusFfs), std::string("B200FF\n"));
