@@ -35,11 +35,18 @@ constexpr long kRssGrowthAllowanceKiB = 4 * 1024;
 constexpr std::size_t kCopyBuffer = kMiB;
 constexpr const char *kCopyOption = "--copy-into";
 
-struct FexmoRun {
-    double seconds = 0;
+struct ChildRun {
+    double seconds = 0;    // wall clock
+    double cpuSeconds = 0; // user + system: hardly touched by other work on the machine
     long peakRssKiB = 0;
     int status = -1;
 };
+
+double CpuSeconds(const rusage &usage) {
+    constexpr double kMicro = 1e-6;
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * kMicro;
+}
 
 class TempFolder {
 public:
@@ -100,8 +107,8 @@ double Seconds(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-FexmoRun RunFexmo(const std::filesystem::path &folder, const std::string &list, const std::string &output) {
-    FexmoRun run;
+ChildRun RunFexmo(const std::filesystem::path &folder, const std::string &list, const std::string &output) {
+    ChildRun run;
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -121,6 +128,7 @@ FexmoRun RunFexmo(const std::filesystem::path &folder, const std::string &list, 
         std::exit(2);
     }
     run.seconds = Seconds(start);
+    run.cpuSeconds = CpuSeconds(usage);
     run.peakRssKiB = usage.ru_maxrss;
     run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     return run;
@@ -158,8 +166,8 @@ int CopyMain(const char *output, const std::vector<const char *> &images) {
     return close(out) == 0 ? 0 : 2;
 }
 
-double PlainCopy(const std::string &self, const std::vector<std::filesystem::path> &images,
-                 const std::filesystem::path &output) {
+ChildRun PlainCopy(const std::string &self, const std::vector<std::filesystem::path> &images,
+                   const std::filesystem::path &output) {
     std::vector<std::string> text{self, kCopyOption, output.string()};
     for (const auto &image : images) {
         text.push_back(image.string());
@@ -176,11 +184,16 @@ double PlainCopy(const std::string &self, const std::vector<std::filesystem::pat
         _exit(127);
     }
     int wstatus = 0;
-    if (pid < 0 || waitpid(pid, &wstatus, 0) < 0 || !WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) {
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &wstatus, 0, &usage) < 0 || !WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) {
         std::fprintf(stderr, "plain copy failed\n");
         std::exit(2);
     }
-    return Seconds(start);
+    ChildRun run;
+    run.seconds = Seconds(start);
+    run.cpuSeconds = CpuSeconds(usage);
+    run.status = 0;
+    return run;
 }
 
 double Median(std::vector<double> values) {
@@ -227,7 +240,7 @@ int main(int argc, char **argv) {
     const auto smallImages = MakeImages(folder.Path(), "small.txt", kImageCount, imageSize / kImageCount);
 
     // Untimed passes warm the page cache and the program.
-    FexmoRun warm = RunFexmo(folder.Path(), "list.txt", "fexmo.bin");
+    ChildRun warm = RunFexmo(folder.Path(), "list.txt", "fexmo.bin");
     if (warm.status != 0) {
         std::fprintf(stderr, "fexmo -c failed with status %d\n", warm.status);
         return 2;
@@ -236,18 +249,23 @@ int main(int argc, char **argv) {
 
     std::vector<double> fexmoTimes;
     std::vector<double> copyTimes;
+    std::vector<double> fexmoCpu;
+    std::vector<double> copyCpu;
     long peakRss = warm.peakRssKiB;
     for (int r = 0; r < runs; ++r) {
         // Each side writes a new file: freeing the old one is the file
         // system's work, not the tool's, and is left out of both timings.
         std::filesystem::remove(folder.Path() / "fexmo.bin");
         std::filesystem::remove(folder.Path() / "copy.bin");
-        const FexmoRun run = RunFexmo(folder.Path(), "list.txt", "fexmo.bin");
+        const ChildRun run = RunFexmo(folder.Path(), "list.txt", "fexmo.bin");
         fexmoTimes.push_back(run.seconds);
+        fexmoCpu.push_back(run.cpuSeconds);
         peakRss = std::max(peakRss, run.peakRssKiB);
-        copyTimes.push_back(PlainCopy(self, images, folder.Path() / "copy.bin"));
+        const ChildRun copied = PlainCopy(self, images, folder.Path() / "copy.bin");
+        copyTimes.push_back(copied.seconds);
+        copyCpu.push_back(copied.cpuSeconds);
     }
-    const FexmoRun small = RunFexmo(folder.Path(), "small.txt", "small.bin");
+    const ChildRun small = RunFexmo(folder.Path(), "small.txt", "small.bin");
 
     const double fexmo = Median(fexmoTimes);
     const double copy = Median(copyTimes);
@@ -257,12 +275,11 @@ int main(int argc, char **argv) {
     std::printf("fexmo -c:   median %.3f s (%.0f MiB/s)\n", fexmo, static_cast<double>(total) / kMiB / fexmo);
     std::printf("plain copy: median %.3f s (%.0f MiB/s)\n", copy, static_cast<double>(total) / kMiB / copy);
     std::printf("ratio fexmo / copy: %.2f (target <= %.1f)\n", ratio, kTargetRatio);
-    // The best runs show the tools' own cost when other work on the machine blurs the medians.
-    std::printf("best runs: fexmo %.3f s, copy %.3f s, ratio %.2f\n",
-                *std::min_element(fexmoTimes.begin(), fexmoTimes.end()),
-                *std::min_element(copyTimes.begin(), copyTimes.end()),
-                *std::min_element(fexmoTimes.begin(), fexmoTimes.end()) /
-                    *std::min_element(copyTimes.begin(), copyTimes.end()));
+    // CPU time shows the tools' own cost when other work on the machine blurs the wall clock.
+    const double fexmoCpuMedian = Median(fexmoCpu);
+    const double copyCpuMedian = Median(copyCpu);
+    std::printf("cpu time (user + system): fexmo %.3f s, copy %.3f s, ratio %.2f (not judged)\n",
+                fexmoCpuMedian, copyCpuMedian, copyCpuMedian > 0 ? fexmoCpuMedian / copyCpuMedian : 0);
     std::printf("fexmo peak resident memory: %ld KiB (%zu MiB input), %ld KiB (%zu MiB input)\n", peakRss,
                 total / kMiB, small.peakRssKiB, total / kImageCount / kMiB);
     if (shortRun) {
