@@ -4,11 +4,13 @@
 // does, so a test sees when a record would have thrown.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ostrel/ILogger.h"
@@ -58,6 +60,18 @@ public:
         std::lock_guard lock(mutex_);
         return std::any_of(lines_.begin(), lines_.end(),
                            [&](const Line &line) { return line.severity == severity && line.text == text; });
+    }
+    // For lines logged on another thread just after what the test waited for.
+    bool WaitFor(int severity, const std::string &text,
+                 std::chrono::milliseconds limit = std::chrono::seconds(5)) const {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!Has(severity, text)) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
     }
     bool Contains(const std::string &part) const {
         std::lock_guard lock(mutex_);

@@ -99,6 +99,8 @@ TEST_F(DeviceManagerTest, ComPhoneInProgramModeGetsTheHandshakeThenComesBackInBo
     auto phone = scenario_->ArriveCom(5, side, Scenario::kProgram);
     ASSERT_TRUE(recorder_.WaitFor(5, 2));
     EXPECT_EQ((std::vector<int>{0x101, 0x401}), recorder_.Words(5));
+    // The pty hands the bytes over a moment after the write returned.
+    ASSERT_TRUE(phone->Record().WaitForBytes(4, 2s));
     EXPECT_EQ(kHandshakeBytes, phone->Record().Bytes());
     EXPECT_TRUE(phone->Record().Violations().empty());
     EXPECT_TRUE(logger_.Has(Severity::Info, "[Port5]DM->hs OK."));
@@ -222,7 +224,7 @@ TEST_F(DeviceManagerTest, HandshakeThatNeverGoesThroughReportsRemoved) {
     events_->InjectInterfaceArrival(phone.InterfacePath(kGuid));
     ASSERT_TRUE(recorder_.WaitFor(1, 2));
     EXPECT_EQ((std::vector<int>{0x104, 0x200}), recorder_.Words(1));
-    EXPECT_TRUE(logger_.Has(Severity::Error, "[Port1]DM->Failed to set the device to download mode."));
+    EXPECT_TRUE(logger_.WaitFor(Severity::Error, "[Port1]DM->Failed to set the device to download mode."));
     EXPECT_TRUE(phone.Record().Bytes().empty());
 }
 
@@ -337,6 +339,7 @@ TEST_F(DeviceManagerTest, NinePhonesAtOnceEachGetTheirOwnWordsAndHandshake) {
     for (int number = 1; number <= 9; ++number) {
         SCOPED_TRACE(number);
         EXPECT_EQ((std::vector<int>{0x101, 0x401}), recorder_.Words(number));
+        ASSERT_TRUE(phones[static_cast<size_t>(number - 1)]->Record().WaitForBytes(4, 2s));
         EXPECT_EQ(kHandshakeBytes, phones[static_cast<size_t>(number - 1)]->Record().Bytes());
         EXPECT_TRUE(phones[static_cast<size_t>(number - 1)]->Record().Violations().empty());
     }
