@@ -170,6 +170,26 @@ TEST_F(UmockdevTest, MonitorTurnsTtysAndInterfacesIntoNames) {
     EXPECT_EQ("COM5", event->name);
 }
 
+TEST_F(UmockdevTest, PhoneSeenByUdevAndTheFolderIsAnnouncedOnce) {
+    AddPhone();
+    const std::string tty = AddTty();
+    vrdn::platform::UdevEventSource source({0x1234, kGuid});
+    ASSERT_TRUE(source.Start());
+    ASSERT_TRUE(source.Register(vrdn::platform::DeviceEventSource::kPortsClass));
+    // The rule's link appears, then udev tells of the tty.
+    Publish(5, "/dev/ttyACM0");
+    umockdev_testbed_uevent(testbed_, tty.c_str(), "add");
+    auto event = Next(source);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(DeviceEvent::Kind::PortArrival, event->kind);
+    umockdev_testbed_uevent(testbed_, tty.c_str(), "remove");
+    std::filesystem::remove(dir_ / "com" / "COM5");
+    event = Next(source);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(DeviceEvent::Kind::PortRemoval, event->kind);
+    EXPECT_FALSE(Next(source, 500ms));
+}
+
 TEST_F(UmockdevTest, LibusbListsThePhoneAndWalksItsDescriptors) {
     AddPhone();
     AddVendorInterface();
