@@ -38,11 +38,11 @@ protected:
     }
     ~StationControllerTest() override { std::filesystem::current_path("/"); }
 
-    void WriteSettings(int level) {
+    void WriteSettings(int level, const std::string &ports = "[DIAG1]\nPORT=11\n") {
         app.WriteFile("PortSettings.ini",
                       "[Image]\nPATH=images\nAP=/profile/p.xml\n[Default]\nlanguage=/lng/English.lng\n"
-                      "PostDownload=1\n[DIAG1]\nPORT=11\n[Logger]\nLevel=" +
-                          std::to_string(level) + "\n");
+                      "PostDownload=1\n" +
+                          ports + "[Logger]\nLevel=" + std::to_string(level) + "\n");
     }
     StationController &Controller() {
         if (!controller) {
@@ -199,12 +199,11 @@ TEST_F(StationControllerTest, TheRestartComesAfterTheShutdown) {
 TEST_F(StationControllerTest, ShutdownEndsNineJobsMidTransfer) {
     vrdn::platform::testing::SetTimeoutDivisor(100);
     stage.blocking = "FileEx";
-    WriteSettings(0);
     std::string ports;
     for (int slot = 1; slot <= 9; ++slot) {
         ports += "[DIAG" + std::to_string(slot) + "]\nPORT=" + std::to_string(20 + slot) + "\n";
     }
-    app.WriteFile("PortSettings.ini", TempDir::ReadFile(app / "PortSettings.ini") + ports);
+    WriteSettings(0, ports);
     Controller();
     ASSERT_TRUE(Controller().OnStart());
     for (int slot = 0; slot < 9; ++slot) {

@@ -18,6 +18,8 @@ public:
     virtual void Notice(const std::string &text) = 0;
     // A plain box under its own title.
     virtual void Message(const std::string &title, const std::string &text) = 0;
+    // An error box under its own title (the loader library's boxes).
+    virtual void TitledError(const std::string &title, const std::string &text) = 0;
 };
 
 class IFileDialogs {

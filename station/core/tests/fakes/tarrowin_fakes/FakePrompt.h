@@ -20,6 +20,9 @@ public:
     void Message(const std::string &title, const std::string &text) override {
         boxes.push_back(title + ":" + text);
     }
+    void TitledError(const std::string &title, const std::string &text) override {
+        boxes.push_back("error " + title + ":" + text);
+    }
 
     bool yes = true;
     std::vector<std::string> boxes;
