@@ -21,6 +21,9 @@ constexpr unsigned long kStageMode = 0x04006000;
 class StageTest : public ImageTreeTest {
 protected:
     StageTest() {
+        logger_->AddHandler(LogHandlerKind::CallBack, false, Severity::Verbose,
+                            reinterpret_cast<const char *>(this),
+                            reinterpret_cast<intptr_t>(&StageTest::BeforePortClear), 0);
         phone_ = std::make_shared<vrdn::phonesim::FlashLoaderPhone>();
         Phone(kStagePort, phone_);
         loader_ = LoaderManager::GetVrdnKestrant(ComSetting(kStagePort), logger_, kStageMode);
@@ -29,6 +32,23 @@ protected:
             EXPECT_EQ(loader_->GetPort(), 0);
         }
     }
+
+    ~StageTest() override {
+        // Loaders and ports go while this test, which their log lines reach, still exists.
+        LoaderManager::ReleaseAllLoaders();
+        PortManager::ReleaseAllPorts();
+    }
+
+    // The port library empties its queues when a loader closes its port
+    // (after every read-back), and on a pty that also drops bytes the phone
+    // has not read yet, such as the last acknowledgement. The phone gets
+    // time to take them first, as a phone on a real line would.
+    static void BeforePortClear(void *self, const char *text) {
+        if (std::strstr(text, "SerialPort->Clear COM port")) {
+            static_cast<StageTest *>(self)->phone_->WaitForRequest(kDrainLimit);
+        }
+    }
+    static constexpr std::chrono::milliseconds kDrainLimit{500};
 
     // A job whose image set holds partitions.
     FlashDevice &Job(const std::vector<Descriptor> &partitions, const std::string &postAction = {}) {
@@ -51,6 +71,23 @@ protected:
     std::string Memory(uint64_t address, size_t length) const {
         const std::vector<uint8_t> bytes = phone_->ReadMemory(address, length);
         return {bytes.begin(), bytes.end()};
+    }
+    // Compares without printing megabytes: the first differing offset.
+    static ::testing::AssertionResult SameBytes(const std::string &actual, const std::string &expected) {
+        if (actual == expected) {
+            return ::testing::AssertionSuccess();
+        }
+        size_t at = 0;
+        while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
+            ++at;
+        }
+        return ::testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
+                                             << ", first difference at offset 0x" << std::hex << at;
+    }
+    void DumpFrames() const {
+        for (const auto &frame : phone_->Frames()) {
+            std::printf("frame %s\n", frame.Describe().c_str());
+        }
     }
     std::string DeviceData(vrdn::phonesim::DeviceRecord record) const {
         const std::vector<uint8_t> bytes = phone_->DeviceData(record);
