@@ -1,47 +1,69 @@
+// The message layer of the flash-loader protocol: whole messages in one write,
+// fixed-length replies in one read, sectors in pieces with progress reports.
+
 #include "kestrant/VrdnKestrant.h"
 
-#include "LibraryLog.h"
+#include <algorithm>
 
-namespace {
-constexpr const char *kSource = "Kestrant";
-constexpr const char *kComponent = "Kestrant";
-} // namespace
+#include "VrdnKestrantLog.h"
+#include "kestrant/OutgoingMessage.h"
 
 VrdnKestrant::VrdnKestrant(const Port::PortSetting &setting, ILogger *logger) : LoaderBase(setting, logger) {
     bool exception = false;
     if (!AcquirePort(exception)) {
-        kestrant::LogTo(m_pLogger, kestrant::kSeverityFatal, kSource, __LINE__,
-                        kestrant::PortPrefix(GetPortNumber(), kComponent),
-                        exception ? "Exception at PortManager::GetPort" : "Failed at PortManager::GetPort");
+        KESTRANT_LOG(kSeverityFatal,
+                     exception ? "Exception at PortManager::GetPort" : "Failed at PortManager::GetPort");
     }
 }
 
 VrdnKestrant::~VrdnKestrant() = default;
 
-int VrdnKestrant::FlashBuffer(unsigned char *, const Descriptor &, uint64_t, int) { return kNotYetOffered; }
-int VrdnKestrant::Flash(const Descriptor &, int, uint64_t) { return kNotYetOffered; }
-int VrdnKestrant::CleanFlash(const Descriptor &) { return kNotYetOffered; }
-int VrdnKestrant::CleanWholeFlash() { return kNotYetOffered; }
-int VrdnKestrant::CaptureDescriptor(unsigned char *, const Descriptor &, uint32_t) { return kNotYetOffered; }
-int VrdnKestrant::Capture(const Descriptor &, uint64_t, int) { return kNotYetOffered; }
-int VrdnKestrant::USBTargetReset() { return kNotYetOffered; }
-int VrdnKestrant::USBTargetAutoClose() { return kNotYetOffered; }
-int VrdnKestrant::USBDirCmd(const char *) { return kNotYetOffered; }
-int VrdnKestrant::USBDownloadRpmbKey() { return kNotYetOffered; }
-int VrdnKestrant::USBUploadIMEIData(unsigned char *, bool) { return kNotYetOffered; }
-int VrdnKestrant::USBUploadIMEIData(bool, const char *) { return kNotYetOffered; }
-int VrdnKestrant::USBDownloadIMEIData(const unsigned char *, bool) { return kNotYetOffered; }
-int VrdnKestrant::USBDownloadIMEIData(bool, const char *) { return kNotYetOffered; }
-int VrdnKestrant::USBDownloadKeyBox(const unsigned char *, int) { return kNotYetOffered; }
-int VrdnKestrant::USBDownloadKeyBox(const char *) { return kNotYetOffered; }
-int VrdnKestrant::USBUploadKeyBox(unsigned char *, int) { return kNotYetOffered; }
-int VrdnKestrant::USBUploadKeyBox(const char *) { return kNotYetOffered; }
-int VrdnKestrant::USBDownloadCkdata(const unsigned char *, int) { return kNotYetOffered; }
-int VrdnKestrant::USBDownloadCkdata(const char *) { return kNotYetOffered; }
-int VrdnKestrant::USBUploadCkdata(unsigned char *, int) { return kNotYetOffered; }
-int VrdnKestrant::USBUploadCkdata(const char *) { return kNotYetOffered; }
-int VrdnKestrant::USBDownloadDevInfo(const unsigned char *, int) { return kNotYetOffered; }
-int VrdnKestrant::USBDownloadDevInfo(const char *) { return kNotYetOffered; }
-int VrdnKestrant::USBUploadDevInfo(unsigned char *, int) { return kNotYetOffered; }
-int VrdnKestrant::USBUploadDevInfo(const char *) { return kNotYetOffered; }
-int VrdnKestrant::USBUploadMemSize(uint64_t *) { return kNotYetOffered; }
+int VrdnKestrant::SendMessage(uint16_t id, uint8_t flags, std::initializer_list<uint32_t> params) {
+    const OutgoingMessage message(id, flags, params);
+    return WriteBuffer(message.Data(), message.Size());
+}
+
+int VrdnKestrant::SendAck(uint16_t id) {
+    const OutgoingMessage ack = OutgoingMessage::Ack(id);
+    return WriteBuffer(ack.Data(), ack.Size());
+}
+
+int VrdnKestrant::SendCommand(uint8_t command) {
+    const unsigned char bytes[4] = {command, 0, 0, 0};
+    return WriteBuffer(bytes, sizeof bytes);
+}
+
+int VrdnKestrant::ReadReply(unsigned char *reply, unsigned length) {
+    std::fill(reply, reply + length, 0);
+    return ReadBuffer(reply, length);
+}
+
+int VrdnKestrant::SendSectorEx(const unsigned char *data, uint32_t length, bool progress,
+                               uint32_t &checksum) {
+    unsigned sum = 0;
+    for (uint32_t at = 0; at < length; ++at)
+        sum += data[at];
+    checksum = sum & 0xFF;
+    for (uint32_t sent = 0; sent < length;) {
+        const uint32_t piece = std::min(kPieceSize, length - sent);
+        const int result = WriteBuffer(data + sent, piece);
+        if (result != 0)
+            return result;
+        sent += piece;
+        if (progress && m_pUpdateProgressEventHandler)
+            m_pUpdateProgressEventHandler(static_cast<int>(GetPortNumber()), piece);
+    }
+    return kOk;
+}
+
+uint16_t VrdnKestrant::IdFor(uint16_t id, uint64_t decidingAddress) {
+    return decidingAddress >= kSectorFormFrom ? static_cast<uint16_t>(kSectorFormMark | id) : id;
+}
+
+uint32_t VrdnKestrant::AddressParam(uint64_t address, uint64_t decidingAddress) {
+    return static_cast<uint32_t>(decidingAddress >= kSectorFormFrom ? address >> kSectorShift : address);
+}
+
+uint32_t VrdnKestrant::LargestSector() const {
+    return m_dwLargestSectorSize ? m_dwLargestSectorSize : kDefaultLargestSector;
+}

@@ -1,14 +1,27 @@
 #pragma once
-// The fastboot loader, spoken once the phone runs U-boot.
+// The fastboot loader, spoken once the phone runs U-boot: "download:" and
+// "flash:" write partitions, "oem wipe" and "reboot" are plain commands, and
+// IMEI, ckdata and the RPMB key are stored as partitions. What fastboot
+// cannot do is logged and reported as done.
 
 #include <cstdint>
+#include <cstdio>
 
 #include "kestrant/Export.h"
 #include "kestrant/LoaderBase.h"
 
 class KESTRANT_API FlashFastboot : public LoaderBase {
 public:
-    static constexpr int kNotYetOffered = -1;
+    static constexpr int kOk = 0;
+    static constexpr int kWriteFailed = 2;
+    static constexpr int kReadFailed = 3;
+    static constexpr int kUnexpected = 4;
+    static constexpr int kFileFailed = 5;
+
+    static constexpr uint32_t kPieceSize = 0x84000;
+    static constexpr size_t kLongestName = 93; // "flash:" and the name fit 99 characters
+    static constexpr uint32_t kImeiLength = 15;
+    static constexpr uint32_t kCkdataLength = 2400;
 
     FlashFastboot(const Port::PortSetting &setting, ILogger *logger);
     ~FlashFastboot() override;
@@ -41,6 +54,17 @@ public:
     int USBUploadDevInfo(const char *path) override;
 
 protected:
+    // One text command and its 4-byte answer.
+    int Command(const char *text, const char *writeFailed, const char *readFailed);
+    int FlashCmd(const char *name);
+    int DownloadFile(const char *path);
+    int DownloadBufferCmd(const unsigned char *buffer, uint64_t length);
+    int SendData(const unsigned char *data, uint64_t length);
+    bool ReadPiece(std::FILE *file, unsigned char *buffer, uint32_t size);
+    // A download then a flash; a failed download sends no flash command.
+    int DownloadThenFlash(int download, const char *name, const char *downloadError, const char *flashError);
+    int NotOffered();
+
     // Position in the image file being downloaded.
-    int64_t m_ReadPosition = 0;
+    uint64_t m_ReadPosition = 0;
 };

@@ -1,8 +1,12 @@
 #pragma once
 // The loader of the maker's flash-loader message protocol, spoken once the
-// boot-ROM stage has loaded the flash loader into the phone.
+// boot-ROM stage has loaded the flash loader into the phone. One class; its
+// sources are split by concern: the message layer, image download, erase and
+// read-back, device data, and Nucleus records.
 
 #include <cstdint>
+#include <cstdio>
+#include <initializer_list>
 #include <vector>
 
 #include "kestrant/Export.h"
@@ -10,9 +14,73 @@
 
 class KESTRANT_API VrdnKestrant : public LoaderBase {
 public:
-    static constexpr int kNotYetOffered = -1;
-    static constexpr size_t kMaxRuns = 200;
-    static constexpr size_t kMaxPiecesPerRun = 2000;
+    // Message ids; 0xBB in the high byte marks addresses counted in 512-byte units.
+    static constexpr uint16_t kStartReqEx = 0xF4;
+    static constexpr uint16_t kImageOkAck = 0xF0;
+    static constexpr uint16_t kFinishedAckMore = 0xF5;
+    static constexpr uint16_t kFinishedAck = 0xF1;
+    static constexpr uint16_t kMoreRecords = 0x35;
+    static constexpr uint16_t kCleanReq = 0x3A;
+    static constexpr uint16_t kStartUploadReq = 0x5B;
+    static constexpr uint16_t kStartReqReset = 0xF9;
+    static constexpr uint16_t kSectorFormMark = 0xBB00;
+    static constexpr uint16_t kImeiDownload = 0x41;
+    static constexpr uint16_t kImeiUpload = 0x42;
+    static constexpr uint16_t kMemSizeUpload = 0x43;
+    static constexpr uint16_t kKeyBoxDownload = 0x44;
+    static constexpr uint16_t kKeyBoxUpload = 0x45;
+    static constexpr uint16_t kCkdataDownload = 0x46;
+    static constexpr uint16_t kCkdataUpload = 0x47;
+    static constexpr uint16_t kDevInfoDownload = 0x48;
+    static constexpr uint16_t kDevInfoUpload = 0x49;
+    static constexpr uint8_t kAutoCloseReq = 0x4A;
+    static constexpr uint8_t kRpmbKeyReq = 0x4B;
+    static constexpr uint8_t kDeviceDataFlags = 3;
+
+    // Reply codes.
+    static constexpr uint8_t kImageOk = 0x26;
+    static constexpr uint8_t kFailed = 0x28;
+    static constexpr uint8_t kFinished = 0x29;
+    static constexpr uint8_t kAddrWrong = 0x2B;
+    static constexpr uint8_t kImageTooLarge = 0x2C;
+    static constexpr uint8_t kCleanDone = 0x3B;
+    static constexpr uint32_t kSkipChecksum = 0x76540001;
+
+    // Results.
+    static constexpr int kOk = 0;
+    static constexpr int kNoPort = 1;
+    static constexpr int kWriteFailed = 2;
+    static constexpr int kReadFailed = 3;
+    static constexpr int kRefused = 4;
+    static constexpr int kFileFailed = 5;
+    static constexpr int kBadImage = 6;
+    static constexpr int kNullBuffer = 8;
+    static constexpr int kNoMemory = 9;
+    static constexpr int kChecksumError = 11;
+    static constexpr int kTransferFailed = 255;
+    static constexpr int kBackupWriteFailed = 0x2500;
+    static constexpr int kBlankReadBack = 0x2550;
+    static constexpr int kRpmbRefused = 0x3100;
+
+    // Image kinds given to Flash.
+    static constexpr int kKindNucleus = 1;
+    static constexpr int kKindRaw = 2;
+    static constexpr int kKindRaw3 = 3;
+    static constexpr int kKindNucleusFfs = 4;
+    static constexpr int kKindRaw8 = 8;
+    static constexpr int kKindSparse = 9;
+    static constexpr int kKindZeros = 10;
+    static constexpr int kKindBackup = 11;
+    static constexpr int kKindUnknown = 12;
+    static constexpr int kKindWinMobile = 0;
+
+    static constexpr uint64_t kSectorFormFrom = uint64_t{1} << 32;
+    static constexpr unsigned kSectorShift = 9;
+    static constexpr uint32_t kPieceSize = 0x10000;   // one write of a sector
+    static constexpr uint64_t kFileChunk = 0x6400000; // read-back bytes held in memory at a time
+    static constexpr uint32_t kDefaultLargestSector = 0x84000;
+    static constexpr uint32_t kDefaultEraseUnit = 0x400000;
+    static constexpr uint32_t kDefaultReadBackChunk = 0x400;
 
     // A range of the image file, end exclusive.
     struct SparsePiece {
@@ -22,7 +90,7 @@ public:
     // One run of a sparse image: where it goes and the file ranges it is made of.
     struct SparseRun {
         uint64_t address = 0;
-        uint32_t length = 0;
+        uint64_t length = 0;
         std::vector<SparsePiece> pieces;
     };
 
@@ -68,9 +136,63 @@ public:
     uint32_t GetEraseUnit() const { return m_dwEraseUnit; }
 
 protected:
-    uint32_t m_dwSparseRawTotal = 0;
+    // Message layer (VrdnKestrant.cpp).
+    int SendMessage(uint16_t id, uint8_t flags, std::initializer_list<uint32_t> params);
+    int SendAck(uint16_t id);
+    int SendCommand(uint8_t command);
+    int ReadReply(unsigned char *reply, unsigned length);
+    int SendSectorEx(const unsigned char *data, uint32_t length, bool progress, uint32_t &checksum);
+    // The id for an address, in the sector form from 4 GiB on; the address
+    // parameter that goes with it.
+    static uint16_t IdFor(uint16_t id, uint64_t decidingAddress);
+    static uint32_t AddressParam(uint64_t address, uint64_t decidingAddress);
+    uint32_t LargestSector() const;
+
+    // Image download (VrdnKestrantImage.cpp).
+    // Where the sector loop takes the bytes of each sector from.
+    struct SectorSource {
+        virtual ~SectorSource() = default;
+        // At the first FP_ImageOK: kOk, or kNoMemory when its buffer cannot be had.
+        virtual int Prepare() = 0;
+        // The bytes of the next sector of size bytes: kOk, or kTransferFailed.
+        virtual int Next(uint32_t size, const unsigned char *&data, uint32_t &length, bool &progress) = 0;
+    };
+    int RunSectorLoop(const char *prefix, SectorSource &source);
+    void LogGetSectorFailed();
+    void LogSending(const char *text);
+    void LogFilling();
+    int ReadImageHeader(std::FILE *file, uint32_t &word1, uint32_t &word2, bool &wordsMissing);
+    int ProcessUSBDownloadNUImage(std::FILE *file, uint64_t address, uint64_t size, int flags);
+    bool GetSector(std::FILE *file, unsigned char *buffer, uint32_t size);
+    bool GetSparseSector(std::FILE *file, unsigned char *buffer, uint32_t size);
+    int ProcessUSBDownloadExt4Image(std::FILE *file, uint64_t address);
+    int BuildSparseRuns(std::FILE *file, uint64_t address);
+    int DownloadBuffer(const unsigned char *buffer, uint64_t address, uint64_t size, int kind);
+    void ClearSparseState();
+
+    // Erase and read-back (VrdnKestrantErase.cpp).
+    int USBCleanFlashEx(uint64_t first, uint64_t last);
+    int USBCleanFlash(uint64_t first, uint64_t last);
+    int CaptureBuffer(unsigned char *buffer, uint64_t address, uint32_t length);
+    int CaptureToFile(const Descriptor &descriptor, uint64_t length);
+    void CloseOwnPort();
+
+    // Device data (VrdnKestrantDeviceData.cpp).
+    int USBDownloadDCBuffer(uint16_t id, const unsigned char *data, uint32_t length);
+    int USBUploadDCBuffer(uint16_t id, unsigned char *buffer, uint32_t length);
+    int DownloadRecordFile(uint16_t id, const char *path, uint32_t length, const char *wrongText);
+    int UploadRecordFile(uint16_t id, const char *path, uint32_t length, const char *okText);
+
+    // Nucleus records (VrdnKestrantRecords.cpp).
+    int ProcessUSBDownloadNUBINImage(std::FILE *file, uint32_t nucleusCount, uint32_t winMobileCount);
+    int USBDownloadBinDataEx(std::FILE *file, uint32_t nucleusCount, uint64_t nucleusLength,
+                             uint32_t winMobileCount, uint64_t winMobileLength);
+    bool GetNUBinRecordData(unsigned char *buffer, uint64_t length, std::FILE *file, uint32_t count);
+
+    uint64_t m_SparseRawTotal = 0;
+    bool m_bSparseInProgress = false;
     std::vector<SparseRun> m_Runs;
-    int64_t m_ReadPosition = 0;
+    uint64_t m_ReadPosition = 0;
     uint32_t m_dwEraseUnit = 0;
     uint32_t m_dwReadBackChunkSize = 0;
     uint32_t m_dwLargestSectorSize = 0;

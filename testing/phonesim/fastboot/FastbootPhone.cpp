@@ -58,7 +58,7 @@ void FastbootPhone::OnBytes(const uint8_t *data, size_t size, Link &link) {
     {
         std::lock_guard lock(mutex_);
         link_ = &link;
-        if (left_) {
+        if (left_ || disconnecting_) {
             Violation("bytes after reboot");
             return;
         }
@@ -110,12 +110,15 @@ void FastbootPhone::Worker() {
         }
         std::vector<uint8_t> out;
         RunCommand(out);
-        const bool leave = leaving_ && !left_;
-        if (leave)
-            left_ = true;
+        // The phone counts as gone only once the link is down, so a test
+        // that waits for it never races the hang-up.
+        const bool leave = leaving_ && !disconnecting_;
+        disconnecting_ = disconnecting_ || leave;
         lock.unlock();
         Deliver(out, leave);
         lock.lock();
+        if (leave)
+            left_ = true;
         changed_.notify_all();
     }
 }
@@ -131,8 +134,12 @@ void FastbootPhone::Deliver(std::vector<uint8_t> &out, bool leave) {
         return;
     if (!out.empty())
         link->Send(out);
-    if (leave)
+    if (leave) {
+        // A hang-up drops what the host has not read yet: give it the
+        // "OKAY" of "reboot" first.
+        std::this_thread::sleep_for(std::chrono::milliseconds(kRebootDelayMs));
         link->Disconnect();
+    }
 }
 
 void FastbootPhone::RunCommand(std::vector<uint8_t> &out) {
@@ -179,7 +186,9 @@ void FastbootPhone::Download(const std::string &digits, std::vector<uint8_t> &ou
     }
     char reply[16];
     std::snprintf(reply, sizeof reply, "DATA%08x", size);
-    Answer(reply, out);
+    // A phone that said nothing waits for no data.
+    if (!Answer(reply, out))
+        return;
     pending_ = FastbootDownload{};
     pending_->size = size;
     pending_->digest = kDigestStart;
@@ -232,11 +241,12 @@ void FastbootPhone::FlashPartition(const std::string &name, std::vector<uint8_t>
     Answer(kOkay, out);
 }
 
-void FastbootPhone::Answer(const std::string &text, std::vector<uint8_t> &out) {
+bool FastbootPhone::Answer(const std::string &text, std::vector<uint8_t> &out) {
     if (faults_.silentAfterReplies && replies_ >= *faults_.silentAfterReplies)
-        return;
+        return false;
     ++replies_;
     out.insert(out.end(), text.begin(), text.end());
+    return true;
 }
 
 void FastbootPhone::Violation(const std::string &text) {
@@ -308,7 +318,8 @@ bool FastbootPhone::HasLeft() const {
 
 bool FastbootPhone::WaitForCommand(std::chrono::milliseconds limit) const {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, limit, [this] { return (command_.empty() && !inData_) || left_; });
+    return changed_.wait_for(lock, limit,
+                             [this] { return (command_.empty() && !inData_ && !disconnecting_) || left_; });
 }
 
 } // namespace vrdn::phonesim

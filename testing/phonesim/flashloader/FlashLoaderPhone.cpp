@@ -72,8 +72,11 @@ void FlashLoaderPhone::Feed(const uint8_t *data, size_t size, std::vector<uint8_
                 FlashLoaderFrame frame = reader_.Frame();
                 reader_.Reset();
                 frames_.push_back(frame);
+                changed_.notify_all();
                 ++framesSeen_;
                 OnFrame(frame);
+                if (faults_.onFrame)
+                    faults_.onFrame(framesSeen_);
                 if (faults_.hangUpAfterFrames && framesSeen_ >= *faults_.hangUpAfterFrames && !hangUp_) {
                     hangUp_ = true;
                     hangUpDelay_ = 0;
@@ -281,6 +284,8 @@ void FlashLoaderPhone::ReplySized(uint8_t code, size_t length, const std::vector
         bytes[4 + at] = body[at];
     Send(bytes.data(), bytes.size());
     ++repliesSent_;
+    if (faults_.onReply)
+        faults_.onReply(repliesSent_);
     if (faults_.hangUpAfterReplies && repliesSent_ >= *faults_.hangUpAfterReplies && !hangUp_) {
         hangUp_ = true;
         hangUpDelay_ = 0;
@@ -320,6 +325,11 @@ bool FlashLoaderPhone::WaitForRequest(std::chrono::milliseconds limit) const {
         return (step_ == Step::Request && reader_.State() == FlashLoaderFrameReader::Status::NeedMore) ||
                step_ == Step::Gone || step_ == Step::Broken;
     });
+}
+
+bool FlashLoaderPhone::WaitForFrames(size_t count, std::chrono::milliseconds limit) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return frames_.size() >= count; });
 }
 
 std::vector<std::string> FlashLoaderPhone::Violations() const {

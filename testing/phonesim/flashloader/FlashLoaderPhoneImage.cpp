@@ -58,7 +58,7 @@ void FlashLoaderPhone::AskSector() {
     const FlashLoaderSector plan = NextSector();
     const uint64_t left = image_.size - image_.offset;
     const uint32_t size =
-        plan.size ? plan.size : static_cast<uint32_t>(std::min<uint64_t>(settings_.sectorSize, left));
+        plan.size ? *plan.size : static_cast<uint32_t>(std::min<uint64_t>(settings_.sectorSize, left));
     uint32_t word;
     if (!image_.sent) {
         const bool marker = settings_.skipChecksums || plan.word == SumWord::SkipMarker;
@@ -129,8 +129,8 @@ void FlashLoaderPhone::AskBatch() {
     }
     const FlashLoaderSector plan = NextSector();
     const uint64_t length = records_.recordLength;
-    uint64_t transfer = plan.size;
-    if (transfer == 0) {
+    uint64_t transfer = plan.size.value_or(0);
+    if (!plan.size) {
         // A phone asks for whole records and never for more than are left.
         transfer = std::max<uint64_t>(settings_.recordTransferSize, length);
         if (transfer / length > records_.left)

@@ -96,6 +96,7 @@ TEST_F(FastbootPhoneTest, FinalReplyFormIsTheTestsChoice) {
 }
 
 TEST_F(FastbootPhoneTest, CommandsEndAtTheIdleGapEvenWhenSplit) {
+    phone.SetIdleGap(200);
     Host("oem ");
     Host("wipe");
     EXPECT_EQ(link.Take(4), "OKAY");
@@ -117,6 +118,8 @@ struct BadCommand {
     const char *name;
     std::string text;
 };
+
+inline void PrintTo(const BadCommand &c, std::ostream *os) { *os << c.name; }
 
 class FastbootChecks : public FastbootPhoneTest, public ::testing::WithParamInterface<BadCommand> {};
 

@@ -17,6 +17,8 @@ struct FrameCase {
     size_t params;
 };
 
+inline void PrintTo(const FrameCase &c, std::ostream *os) { *os << c.name; }
+
 class FrameReaderCases : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(FrameReaderCases, DecodesWholeAndBytewise) {
@@ -63,6 +65,8 @@ struct BadFrame {
     std::vector<uint8_t> bytes;
     const char *error;
 };
+
+inline void PrintTo(const BadFrame &c, std::ostream *os) { *os << c.name; }
 
 class FrameReaderErrors : public ::testing::TestWithParam<BadFrame> {};
 

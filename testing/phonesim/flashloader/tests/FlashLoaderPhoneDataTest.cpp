@@ -119,6 +119,8 @@ struct DeviceCase {
     uint32_t length;
 };
 
+inline void PrintTo(const DeviceCase &c, std::ostream *os) { *os << c.name; }
+
 class DeviceRecords : public ::testing::TestWithParam<DeviceCase> {};
 
 TEST_P(DeviceRecords, DownloadThenUpload) {
@@ -162,6 +164,8 @@ struct BadRequest {
     const char *name;
     std::vector<uint8_t> bytes;
 };
+
+inline void PrintTo(const BadRequest &c, std::ostream *os) { *os << c.name; }
 
 class DeviceRecordChecks : public ::testing::TestWithParam<BadRequest> {};
 

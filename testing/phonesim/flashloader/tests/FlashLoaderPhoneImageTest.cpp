@@ -108,7 +108,7 @@ TEST_F(ImageDownload, SkipMarkerWantsTheOtherAck) {
 
 TEST_F(ImageDownload, ScheduledSectorsAndSumWords) {
     FlashLoaderFaults faults;
-    faults.sectors = {{3, SumWord::Correct}, {2, SumWord::Wrong}, {0, SumWord::SkipMarker}};
+    faults.sectors = {{3, SumWord::Correct}, {2, SumWord::Wrong}, {std::nullopt, SumWord::SkipMarker}};
     faults.finishedWord = SumWord::Wrong;
     phone.SetFaults(faults);
     host.Send(Message(kStartReq, 2, {0x1000, 8, 0}));
@@ -231,6 +231,8 @@ struct BadBatch {
     std::vector<uint8_t> first; // the first of two records in a 0x60-byte batch of 0x2C-byte slots
     uint8_t padding;
 };
+
+inline void PrintTo(const BadBatch &c, std::ostream *os) { *os << c.name; }
 
 class RecordDownloadChecks : public ::testing::TestWithParam<BadBatch> {};
 

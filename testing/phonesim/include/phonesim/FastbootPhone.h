@@ -55,6 +55,7 @@ public:
     static constexpr uint32_t kDefaultIdleGapMs = 5;
     static constexpr size_t kLongestName = 93;
     static constexpr size_t kDefaultKeepLimit = size_t{64} << 20;
+    static constexpr uint32_t kRebootDelayMs = 200;
 
     FastbootPhone();
     ~FastbootPhone() override;
@@ -92,7 +93,8 @@ private:
     void Download(const std::string &digits, std::vector<uint8_t> &out);
     void FlashPartition(const std::string &name, std::vector<uint8_t> &out);
     void FinishDownload(std::vector<uint8_t> &out);
-    void Answer(const std::string &text, std::vector<uint8_t> &out);
+    // False when the phone is silent.
+    bool Answer(const std::string &text, std::vector<uint8_t> &out);
     void Violation(const std::string &text);
     void Deliver(std::vector<uint8_t> &out, bool leave);
 
@@ -114,7 +116,8 @@ private:
     bool inData_ = false;
     FastbootForm form_ = FastbootForm::File;
     std::optional<FastbootDownload> pending_; // downloaded, not yet flashed
-    bool leaving_ = false;
+    bool leaving_ = false;                    // "reboot" answered
+    bool disconnecting_ = false;              // the link is being dropped
     bool left_ = false;
 
     std::vector<std::string> violations_;

@@ -40,6 +40,8 @@ public:
     // Waits until the phone waits for a new request (or has left); false on
     // time-out.
     bool WaitForRequest(std::chrono::milliseconds limit) const;
+    // Waits until count frames in all have come; false on time-out.
+    bool WaitForFrames(size_t count, std::chrono::milliseconds limit) const;
 
     std::vector<std::string> Violations() const;
     std::vector<FlashLoaderFrame> Frames() const;

@@ -3,6 +3,7 @@
 // test arms for the exchanges that follow.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -15,7 +16,7 @@ enum class SumWord { Correct, Wrong, SkipMarker };
 
 // One request for data of an image or record download.
 struct FlashLoaderSector {
-    uint32_t size = 0; // 0: the phone's own choice
+    std::optional<uint32_t> size; // empty: the phone's own choice
     SumWord word = SumWord::Correct;
 };
 
@@ -59,6 +60,11 @@ struct FlashLoaderFaults {
     bool shortUpload = false;
     // Word 2 of every read-back FP_ImageOK after the first.
     uint32_t uploadWord2 = 0;
+    // Called with the count so far after each reply queued and each frame
+    // taken (under the phone's lock): a test can make the transport fail
+    // exactly there.
+    std::function<void(unsigned replies)> onReply;
+    std::function<void(unsigned frames)> onFrame;
 };
 
 } // namespace vrdn::phonesim

@@ -1,0 +1,449 @@
+// Image download: Flash tells the kind of file apart and sends it through the
+// sector loop, in which the phone asks for one sector after the other.
+
+#include <algorithm>
+#include <cstring>
+
+#include "VrdnKestrantLog.h"
+#include "VrdnKestrantSupport.h"
+#include "flashimage/Signature.h"
+#include "kestrant/IncomingMessage.h"
+#include "kestrant/VrdnKestrant.h"
+
+namespace {
+constexpr uint32_t kSparseMagic = 0xED26FF3A;
+constexpr uint16_t kSparseMajor = 1;
+constexpr size_t kSparseHeaderSize = 28;
+constexpr size_t kChunkHeaderSize = 12;
+constexpr uint16_t kChunkRaw = 0xCAC1;
+constexpr uint16_t kChunkDontCare = 0xCAC3;
+constexpr uint64_t kLargestStartSize = 0xFFFFFFFF;
+
+constexpr const char *kFilePrefix = "Updater: ";
+constexpr const char *kBufferPrefix = "DownloadBuffer: ";
+} // namespace
+
+int VrdnKestrant::FlashBuffer(unsigned char *buffer, const Descriptor &descriptor, uint64_t length,
+                              int kind) {
+    KESTRANT_LOG(kSeverityInfo, "FlashBuffer: startAddress%s.", descriptor.startAddress);
+    return DownloadBuffer(buffer, kestrant::ParseHex(descriptor.startAddress), length, kind);
+}
+
+int VrdnKestrant::Flash(const Descriptor &descriptor, int imageKind, uint64_t size) {
+    const uint64_t address = kestrant::ParseHex(descriptor.startAddress);
+    KESTRANT_LOG(kSeverityVerbose, "Updater: Entering Flash");
+    const char *path = descriptor.file;
+    if (imageKind == kKindBackup) {
+        path = descriptor.backupPath;
+        imageKind = kKindRaw3;
+    }
+    kestrant::FilePtr file = kestrant::OpenForRead(path);
+    if (!file) {
+        KESTRANT_LOG(kSeverityError, "Failed to open file %s for read.", path);
+        return kFileFailed;
+    }
+    uint32_t word1 = 0;
+    uint32_t word2 = 0;
+    bool wordsMissing = false;
+    if (imageKind == kKindUnknown)
+        imageKind = ReadImageHeader(file.get(), word1, word2, wordsMissing);
+    m_ReadPosition = 0;
+
+    switch (imageKind) {
+    case kKindNucleus:
+    case kKindNucleusFfs:
+        KESTRANT_LOG(kSeverityVerbose, "Updater: Image Type: NUCLES Bin file");
+        return ProcessUSBDownloadNUBINImage(file.get(), word1, word2);
+    case kKindRaw:
+    case kKindRaw3:
+    case kKindRaw8:
+        KESTRANT_LOG(kSeverityInfo, "Updater: Image Type: %d", imageKind);
+        // The size is only logged: the file's own length is sent.
+        return ProcessUSBDownloadNUImage(file.get(), address, size, imageKind);
+    case kKindSparse:
+        KESTRANT_LOG(kSeverityVerbose, "Updater: Image Type: Ext4 file");
+        return ProcessUSBDownloadExt4Image(file.get(), address);
+    case kKindUnknown:
+        // An empty file sends nothing and succeeds; a flash image file whose
+        // header words are missing cannot be sent.
+        KESTRANT_LOG(kSeverityVerbose, "Updater: Image Type: Unknown.");
+        return wordsMissing ? kBadImage : kOk;
+    default:
+        KESTRANT_LOG(kSeverityVerbose, "Updater: Error, Invalid image type.");
+        return kBadImage;
+    }
+}
+
+int VrdnKestrant::ReadImageHeader(std::FILE *file, uint32_t &word1, uint32_t &word2, bool &wordsMissing) {
+    unsigned char signature[vrdn::flashimage::kSignatureSize] = {};
+    if (std::fread(signature, 1, sizeof signature, file) == 0) {
+        KESTRANT_LOG(kSeverityInfo, "Error, Unable to read image signature.\r\n");
+        return kKindUnknown;
+    }
+    int kind;
+    int missingSeverity = kestrant::kSeverityInfo;
+    switch (vrdn::flashimage::ClassifySignature(std::span<const uint8_t>(signature, sizeof signature))) {
+    case vrdn::flashimage::FileKind::WinMobile:
+        KESTRANT_LOG(kSeverityInfo, "WinMobile bin file format\n");
+        kind = kKindWinMobile;
+        break;
+    case vrdn::flashimage::FileKind::Nucleus:
+        KESTRANT_LOG(kSeverityInfo, "Nucles bin file format\n");
+        kind = kKindNucleus;
+        break;
+    case vrdn::flashimage::FileKind::NucleusFfs:
+        KESTRANT_LOG(kSeverityVerbose, "Updater: Nucles ffs file format\n");
+        kind = kKindNucleusFfs;
+        missingSeverity = kestrant::kSeverityError;
+        break;
+    default:
+        kestrant::SeekOrReport(file, 0);
+        return kKindRaw;
+    }
+    unsigned char words[8] = {};
+    const size_t first = std::fread(words, 1, 4, file);
+    const size_t second = first ? std::fread(words + 4, 1, 4, file) : 0;
+    if (first == 0 || second == 0) {
+        kestrant::LogTo(m_pLogger, missingSeverity, "Kestrant", __LINE__,
+                        kestrant::PortPrefix(GetPortNumber(), "Kestrant"),
+                        "Error, Unable to read image start/length\r\n");
+        wordsMissing = true;
+        return kKindUnknown;
+    }
+    word1 = kestrant::LoadLe32(words);
+    word2 = kestrant::LoadLe32(words + 4);
+    return kind;
+}
+
+int VrdnKestrant::ProcessUSBDownloadNUImage(std::FILE *file, uint64_t address, uint64_t size, int flags) {
+    KESTRANT_LOG(kSeverityVerbose, "Updater: begin address: 0x%llx, size: 0x%llx.",
+                 static_cast<unsigned long long>(address), static_cast<unsigned long long>(size));
+    KESTRANT_LOG(kSeverityVerbose, "Updater: Sending FP_StartReqEx.");
+    if (flags == kKindSparse) {
+        flags = kKindRaw;
+    } else {
+        m_ReadPosition = 0;
+        size = kestrant::FileLength(file);
+    }
+    if (size > kLargestStartSize) {
+        KESTRANT_LOG(kSeverityError, "Updater: image size 0x%llx does not fit the start request.",
+                     static_cast<unsigned long long>(size));
+        return kRefused;
+    }
+    int result = SendMessage(IdFor(kStartReqEx, address), static_cast<uint8_t>(flags),
+                             {AddressParam(address, address), static_cast<uint32_t>(size), 0});
+    if (result != kOk)
+        return result;
+
+    // Sectors come from the file at the read position (plainly or across
+    // the pieces of a sparse run), into one buffer for the whole transfer.
+    struct FileSectors : SectorSource {
+        VrdnKestrant &loader;
+        std::FILE *file;
+        std::unique_ptr<unsigned char[]> buffer;
+        FileSectors(VrdnKestrant &owner, std::FILE *source) : loader(owner), file(source) {}
+        int Prepare() override {
+            buffer = kestrant::AllocateBuffer(loader.LargestSector());
+            return buffer ? kOk : kNoMemory;
+        }
+        int Next(uint32_t size, const unsigned char *&data, uint32_t &length, bool &progress) override {
+            std::memset(buffer.get(), 0, size);
+            if (!loader.GetSector(file, buffer.get(), size)) {
+                loader.LogGetSectorFailed();
+                return kTransferFailed;
+            }
+            loader.LogSending("Updater: sending the image data");
+            data = buffer.get();
+            length = size;
+            progress = true;
+            return kOk;
+        }
+    } source(*this, file);
+    return RunSectorLoop(kFilePrefix, source);
+}
+
+int VrdnKestrant::RunSectorLoop(const char *prefix, SectorSource &source) {
+    bool prepared = false;
+    uint32_t checksum = 0;
+    bool sent = false;
+    bool skip = false;
+    while (true) {
+        unsigned char bytes[IncomingMessage::kSize];
+        if (ReadReply(bytes, sizeof bytes) != kOk) {
+            KESTRANT_LOG(kSeverityError, "Error, read com port failed.");
+            return kReadFailed;
+        }
+        const IncomingMessage reply(bytes, sizeof bytes);
+        switch (reply.Code()) {
+        case kImageOk: {
+            KESTRANT_LOG(kSeverityVerbose, "%sFP_ImageOK received.", prefix);
+            const uint32_t sectorSize = reply.Word1();
+            KESTRANT_LOG(kSeverityVerbose, "%ssector size = 0x%08x", prefix, sectorSize);
+            if (sectorSize == 0 || sectorSize > LargestSector()) {
+                KESTRANT_LOG(kSeverityError, "Error, invalid transfer size is recieved from target.");
+                return kRefused;
+            }
+            if (!prepared) {
+                if (source.Prepare() != kOk) {
+                    KESTRANT_LOG(kSeverityError, "Error, failed to allocate memory.");
+                    return kNoMemory;
+                }
+                prepared = true;
+            }
+            if (sent && !skip) {
+                KESTRANT_LOG(kSeverityVerbose, "recv_chksum = 0x%x, checksum = 0x%x", reply.Word2(),
+                             checksum);
+                if (reply.Word2() != checksum) {
+                    KESTRANT_LOG(kSeverityVerbose, "Checksum Error");
+                    return kChecksumError;
+                }
+            } else if (reply.Word2() == kSkipChecksum) {
+                // Only before the first sector: later the marker is compared like any sum.
+                KESTRANT_LOG(kSeverityVerbose, "Skip Checksum");
+                skip = true;
+            }
+            if (SendAck(skip ? kFinishedAckMore : kImageOkAck) != kOk) {
+                KESTRANT_LOG(kSeverityError, "Failed to receive ACK");
+                return kTransferFailed;
+            }
+            if (skip)
+                KESTRANT_LOG(kSeverityVerbose, "%sSend FP_FinishedAck_More", prefix);
+            else
+                KESTRANT_LOG(kSeverityVerbose, "%sSend FP_ImageOK_ACK", prefix);
+            const unsigned char *data = nullptr;
+            uint32_t length = 0;
+            bool progress = false;
+            if (source.Next(sectorSize, data, length, progress) != kOk)
+                return kTransferFailed;
+            if (SendSectorEx(data, length, progress, checksum) != kOk) {
+                KESTRANT_LOG(kSeverityError, "Error, SendSectorEx failed.");
+                return kTransferFailed;
+            }
+            sent = true;
+            break;
+        }
+        case kFinished:
+            KESTRANT_LOG(kSeverityVerbose, "%sReceived FP_Finished", prefix);
+            if (sent && !skip && reply.Word1() != checksum) {
+                KESTRANT_LOG(kSeverityVerbose, "Checksum Error");
+                return kChecksumError;
+            }
+            if (SendAck(kFinishedAck) != kOk)
+                return kWriteFailed;
+            KESTRANT_LOG(kSeverityVerbose, "%sFP_Finished end.", prefix);
+            return kOk;
+        case kImageTooLarge:
+            KESTRANT_LOG(kSeverityError, "%sReceived FP_ImageTooLarge", prefix);
+            return kRefused;
+        case kAddrWrong:
+            KESTRANT_LOG(kSeverityError, "%sReceived FP_AddrWrong", prefix);
+            return kRefused;
+        default:
+            break; // the phone's other codes, FP_Failed included, are not for this loop
+        }
+    }
+}
+
+void VrdnKestrant::LogGetSectorFailed() { KESTRANT_LOG(kSeverityError, "GetSector failed."); }
+
+void VrdnKestrant::LogSending(const char *text) { KESTRANT_LOG(kSeverityVerbose, "%s", text); }
+
+bool VrdnKestrant::GetSector(std::FILE *file, unsigned char *buffer, uint32_t size) {
+    if (m_bSparseInProgress)
+        return GetSparseSector(file, buffer, size);
+    kestrant::SeekOrReport(file, m_ReadPosition);
+    const size_t got = std::fread(buffer, 1, size, file);
+    m_ReadPosition = kestrant::FilePosition(file);
+    if (got == size)
+        return true;
+    if (std::ferror(file))
+        KESTRANT_LOG(kSeverityError, "ERROR, fread failed.\n");
+    KESTRANT_LOG(kSeverityError, "ERROR, fread failed. bytesRead(%d) != sector_size(%d)\n",
+                 static_cast<int>(got), static_cast<int>(size));
+    return false;
+}
+
+bool VrdnKestrant::GetSparseSector(std::FILE *file, unsigned char *buffer, uint32_t size) {
+    const SparseRun *run = nullptr;
+    size_t index = 0;
+    for (const SparseRun &candidate : m_Runs) {
+        for (index = 0; index < candidate.pieces.size(); ++index) {
+            const SparsePiece &piece = candidate.pieces[index];
+            if (piece.start <= m_ReadPosition && m_ReadPosition <= piece.end) {
+                run = &candidate;
+                break;
+            }
+        }
+        if (run)
+            break;
+    }
+    if (!run) {
+        KESTRANT_LOG(kSeverityError, "ERROR, seek ext4 fp failed.");
+        return false;
+    }
+    uint64_t position = m_ReadPosition;
+    uint32_t done = 0;
+    while (done < size) {
+        if (index == run->pieces.size()) {
+            KESTRANT_LOG(kSeverityError, "ERROR, read ext4 file failed.");
+            return false;
+        }
+        const SparsePiece &piece = run->pieces[index];
+        const uint32_t take = static_cast<uint32_t>(std::min<uint64_t>(piece.end - position, size - done));
+        if (take > 0) {
+            kestrant::SeekOrReport(file, position);
+            if (std::fread(buffer + done, 1, take, file) != take) {
+                KESTRANT_LOG(kSeverityError, "ERROR, read ext4 file failed.");
+                return false;
+            }
+            done += take;
+            position += take;
+        }
+        if (done < size && ++index < run->pieces.size())
+            position = run->pieces[index].start;
+    }
+    m_ReadPosition = kestrant::FilePosition(file);
+    return true;
+}
+
+void VrdnKestrant::ClearSparseState() {
+    m_Runs.clear();
+    m_SparseRawTotal = 0;
+    m_bSparseInProgress = false;
+}
+
+int VrdnKestrant::ProcessUSBDownloadExt4Image(std::FILE *file, uint64_t address) {
+    ClearSparseState();
+    // Every way out leaves the loader reading plainly again.
+    struct Cleared {
+        VrdnKestrant *loader;
+        ~Cleared() { loader->ClearSparseState(); }
+    } cleared{this};
+
+    int result = BuildSparseRuns(file, address);
+    if (result != kOk)
+        return result;
+    for (const SparseRun &run : m_Runs) {
+        if (run.pieces.empty())
+            continue;
+        m_ReadPosition = run.pieces.front().start;
+        m_bSparseInProgress = true;
+        result = ProcessUSBDownloadNUImage(file, run.address, run.length, kKindSparse);
+        if (result != kOk)
+            return result;
+    }
+    return kOk;
+}
+
+int VrdnKestrant::BuildSparseRuns(std::FILE *file, uint64_t address) {
+    unsigned char header[kSparseHeaderSize];
+    if (std::fread(header, 1, sizeof header, file) != sizeof header) {
+        KESTRANT_LOG(kSeverityFatal, "The ext4 image read fail.");
+        return kFileFailed;
+    }
+    // Header sizes other than the ones read here would shift every chunk.
+    if (kestrant::LoadLe32(header) != kSparseMagic || kestrant::LoadLe16(header + 4) != kSparseMajor ||
+        kestrant::LoadLe16(header + 8) != kSparseHeaderSize ||
+        kestrant::LoadLe16(header + 10) != kChunkHeaderSize) {
+        KESTRANT_LOG(kSeverityFatal, "The ext4 image header error.");
+        return kBadImage;
+    }
+    KESTRANT_LOG(kSeverityInfo, "Flashing Sparse Image");
+    const uint64_t blockSize = kestrant::LoadLe32(header + 12);
+    const uint32_t chunks = kestrant::LoadLe32(header + 20);
+    uint64_t output = address;
+    m_Runs.emplace_back();
+    for (uint32_t chunk = 0; chunk < chunks; ++chunk) {
+        unsigned char bytes[kChunkHeaderSize];
+        if (std::fread(bytes, 1, sizeof bytes, file) != sizeof bytes) {
+            KESTRANT_LOG(kSeverityFatal, "The ext4 image CH read fail.");
+            return kFileFailed;
+        }
+        const uint64_t data = kestrant::FilePosition(file);
+        const uint64_t length = uint64_t{kestrant::LoadLe32(bytes + 4)} * blockSize;
+        switch (kestrant::LoadLe16(bytes)) {
+        case kChunkRaw: {
+            SparseRun &run = m_Runs.back();
+            if (run.pieces.empty())
+                run.address = output;
+            run.pieces.push_back({data, data + length});
+            run.length += length;
+            m_SparseRawTotal += length;
+            kestrant::SeekOrReport(file, data + length);
+            break;
+        }
+        case kChunkDontCare:
+            if (!m_Runs.back().pieces.empty())
+                m_Runs.emplace_back();
+            break;
+        default:
+            KESTRANT_LOG(kSeverityFatal, "FAIL unknown chunk type in sparse image");
+            return kBadImage;
+        }
+        output += length;
+    }
+    // A run's length goes out in 32 bits: refuse before anything is sent.
+    for (const SparseRun &run : m_Runs) {
+        if (run.length > kLargestStartSize) {
+            KESTRANT_LOG(kSeverityError,
+                         "Updater: sparse run of 0x%llx bytes does not fit the start request.",
+                         static_cast<unsigned long long>(run.length));
+            return kRefused;
+        }
+    }
+    return kOk;
+}
+
+int VrdnKestrant::DownloadBuffer(const unsigned char *buffer, uint64_t address, uint64_t size, int kind) {
+    KESTRANT_LOG(kSeverityInfo, "DownloadBuffer: begin address: 0x%llx, size: 0x%llx.",
+                 static_cast<unsigned long long>(address), static_cast<unsigned long long>(size));
+    KESTRANT_LOG(kSeverityVerbose, "DownloadBuffer: Sending FP_StartReqEx.");
+    const bool zeros = kind == kKindZeros;
+    if (!zeros && !buffer)
+        return kNullBuffer;
+    if (size > kLargestStartSize) {
+        KESTRANT_LOG(kSeverityError, "DownloadBuffer: size 0x%llx does not fit the start request.",
+                     static_cast<unsigned long long>(size));
+        return kRefused;
+    }
+    int result = SendMessage(IdFor(kStartReqEx, address), static_cast<uint8_t>(kKindRaw),
+                             {AddressParam(address, address), static_cast<uint32_t>(size), 0});
+    if (result != kOk)
+        return result;
+
+    // Sectors come from the caller's buffer, or are zeros.
+    struct BufferSectors : SectorSource {
+        VrdnKestrant &loader;
+        const unsigned char *buffer;
+        uint64_t size;
+        bool zeros;
+        uint64_t offset = 0;
+        std::unique_ptr<unsigned char[]> zeroSector;
+        BufferSectors(VrdnKestrant &owner, const unsigned char *from, uint64_t bytes, bool fill)
+            : loader(owner), buffer(from), size(bytes), zeros(fill) {}
+        int Prepare() override {
+            if (!zeros)
+                return kOk;
+            zeroSector = kestrant::AllocateBuffer(loader.LargestSector());
+            return zeroSector ? kOk : kNoMemory;
+        }
+        int Next(uint32_t sectorSize, const unsigned char *&data, uint32_t &length, bool &progress) override {
+            if (zeros) {
+                loader.LogFilling();
+                data = zeroSector.get();
+                length = sectorSize;
+                progress = false;
+                return kOk;
+            }
+            loader.LogSending("DownloadBuffer: sending the image data.");
+            length = static_cast<uint32_t>(std::min<uint64_t>(sectorSize, size - offset));
+            data = buffer + offset;
+            offset += length;
+            progress = true;
+            return kOk;
+        }
+    } source(*this, buffer, size, zeros);
+    return RunSectorLoop(kBufferPrefix, source);
+}
+
+void VrdnKestrant::LogFilling() { KESTRANT_LOG(kSeverityInfo, "DownloadBuffer: Filling zero data."); }
