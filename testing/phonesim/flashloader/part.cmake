@@ -8,3 +8,7 @@ list(APPEND PHONESIM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/FlashLoaderPhoneData.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FlashLoaderPhoneImage.cpp
 )
+
+# phonesim-flashloader: a phone running the flash loader on a COM entry, for manual runs.
+vrdn_add_program(phonesim_flashloader OUTPUT_NAME phonesim-flashloader SOURCES ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_link_libraries(phonesim_flashloader PRIVATE vrdn_phonesim)
