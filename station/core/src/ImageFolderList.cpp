@@ -45,8 +45,9 @@ size_t FillImageFolderList(ConfigurationModel &model, const std::string &root) {
         const std::string folder = SplitLast(file).first;
         const auto [parent, name] = SplitLast(folder);
         const std::string variants = parent + kVariants + name;
+        // The variants sibling is a file (or a folder, as older trees had).
         std::error_code error;
-        if (!std::filesystem::is_directory(variants, error)) {
+        if (!std::filesystem::exists(variants, error)) {
             continue;
         }
         int index = -1;

@@ -164,7 +164,7 @@ TEST_F(ConfigurationTest, ImageFoldersComeFromVariantsSiblings) {
     TempDir other;
     other.WriteFile("P/N/boot.img", "x");
     other.WriteFile("P/M/boot.img", "x");
-    std::filesystem::create_directories(other / "P/variants/N");
+    other.WriteFile("P/variants/N", "1[boot]=boot.img=0+\n"); // the variants file
     std::filesystem::create_directories(other / "P/variants/M");
     other.WriteFile("Q/lone/boot.img", "x"); // no variants folder: not listed
     logic.Init(nullptr);

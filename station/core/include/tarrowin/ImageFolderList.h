@@ -1,6 +1,6 @@
 #pragma once
-// The image folder list: every "<P>/variants/<N>" beside a folder "<P>/<N>"
-// that holds a boot image.
+// The image folder list: every variants entry "<P>/variants/<N>" (the file
+// image preparation reads) beside a folder "<P>/<N>" that holds a boot image.
 
 #include <string>
 

@@ -1,0 +1,47 @@
+#pragma once
+// The flash loader of an orchestrated phone: the flash-loader phone side,
+// with a failure armed for the n-th request of chosen message ids. The host
+// sends a request only after the phone's last reply, so the first bytes that
+// come while the phone waits for a request carry its id.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "phonesim/FlashLoaderPhone.h"
+#include "phonesim/PhoneSide.h"
+
+namespace vrdn::phonesim {
+
+struct OrchestratorStepFault {
+    std::vector<uint16_t> ids;
+    unsigned occurrence = 1; // from 1
+    FlashLoaderFaults faults;
+};
+
+class OrchestratorFlashLoaderSide : public PhoneSide {
+public:
+    OrchestratorFlashLoaderSide(std::shared_ptr<FlashLoaderPhone> phone,
+                                std::vector<OrchestratorStepFault> faults);
+
+    void OnConnect(Link &link) override { phone_->OnConnect(link); }
+    void OnBytes(const uint8_t *data, size_t size, Link &link) override;
+    void OnDisconnect() override { phone_->OnDisconnect(); }
+
+    const std::shared_ptr<FlashLoaderPhone> &Phone() const { return phone_; }
+    // Requests seen by id, in order.
+    std::vector<uint16_t> Requests() const;
+
+private:
+    void OnRequestId(uint16_t id);
+
+    std::shared_ptr<FlashLoaderPhone> phone_;
+    std::vector<OrchestratorStepFault> faults_;
+    std::vector<unsigned> seen_;
+    std::vector<uint8_t> held_; // a request's first byte, waiting for its second
+    mutable std::mutex mutex_;
+    std::vector<uint16_t> requests_;
+};
+
+} // namespace vrdn::phonesim

@@ -1,0 +1,200 @@
+#include "phonesim/OrchestratorProgram.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <poll.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "phonesim/OrchestratorPhone.h"
+
+namespace vrdn::phonesim {
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitUsage = 2;
+constexpr int kExitViolations = 3;
+constexpr long kPollMs = 50;
+constexpr const char *kUsage =
+    "usage: phonesim-station --com-dir DIR (--port N | --ports FIRST-LAST)... [--fastboot] [--replug-ms MS]\n"
+    "           [--rate BYTES_PER_SECOND] [--lean] [--restores N] [--fault PORT:NAME]... [--pull "
+    "PORT:NAME]...\n"
+    "           [--start-file FILE | --start-on-enter]\n";
+
+struct Options {
+    OrchestratorSettings common;
+    std::vector<int> ports;
+    std::map<int, OrchestratorFault> faults;
+    std::map<int, OrchestratorPull> pulls;
+    std::string startFile;
+    bool startOnEnter = false;
+};
+
+bool Number(const std::string &text, long low, long high, long *value) {
+    char *end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || *end != '\0' || parsed < low || parsed > high) {
+        return false;
+    }
+    *value = parsed;
+    return true;
+}
+
+// "PORT:NAME"
+template <typename Kind, typename Parse>
+bool PortAndName(const std::string &text, std::map<int, Kind> &into, Parse parse) {
+    const size_t colon = text.find(':');
+    long port = 0;
+    if (colon == std::string::npos || !Number(text.substr(0, colon), 1, 255, &port)) {
+        return false;
+    }
+    const auto kind = parse(text.substr(colon + 1));
+    if (!kind) {
+        return false;
+    }
+    into[static_cast<int>(port)] = *kind;
+    return true;
+}
+
+bool Parse(int argc, char **argv, Options &options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        if (flag == "--fastboot") {
+            options.common.fastboot = true;
+            continue;
+        }
+        if (flag == "--lean") {
+            options.common.keepRawBytes = false;
+            continue;
+        }
+        if (flag == "--start-on-enter") {
+            options.startOnEnter = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            return false;
+        }
+        const std::string value = argv[++i];
+        long number = 0;
+        if (flag == "--com-dir") {
+            options.common.comDir = value;
+        } else if (flag == "--port" && Number(value, 1, 255, &number)) {
+            options.ports.push_back(static_cast<int>(number));
+        } else if (flag == "--ports") {
+            const size_t dash = value.find('-');
+            long last = 0;
+            if (dash == std::string::npos || !Number(value.substr(0, dash), 1, 255, &number) ||
+                !Number(value.substr(dash + 1), number, 255, &last)) {
+                return false;
+            }
+            for (long port = number; port <= last; ++port) {
+                options.ports.push_back(static_cast<int>(port));
+            }
+        } else if (flag == "--replug-ms" && Number(value, 0, 60000, &number)) {
+            options.common.replugDelay = std::chrono::milliseconds(number);
+        } else if (flag == "--rate" && Number(value, 0, 1L << 40, &number)) {
+            options.common.bytesPerSecond = static_cast<uint64_t>(number);
+        } else if (flag == "--restores" && Number(value, 0, 1000, &number)) {
+            options.common.restoreCount = static_cast<unsigned>(number);
+        } else if (flag == "--fault") {
+            if (!PortAndName(value, options.faults, ParseFault)) {
+                return false;
+            }
+        } else if (flag == "--pull") {
+            if (!PortAndName(value, options.pulls, ParsePull)) {
+                return false;
+            }
+        } else if (flag == "--start-file") {
+            options.startFile = value;
+        } else {
+            return false;
+        }
+    }
+    return !options.common.comDir.empty() && !options.ports.empty();
+}
+
+// Waits for the start; false when a stop signal came first.
+bool WaitForStart(const Options &options, const sigset_t &stopSignals) {
+    const timespec step{0, kPollMs * 1000000L};
+    while (true) {
+        if (options.startFile.empty() && !options.startOnEnter) {
+            return true;
+        }
+        if (!options.startFile.empty() && std::filesystem::exists(options.startFile)) {
+            return true;
+        }
+        if (options.startOnEnter) {
+            pollfd in{STDIN_FILENO, POLLIN, 0};
+            if (poll(&in, 1, 0) > 0) {
+                char line[256];
+                [[maybe_unused]] const char *read = std::fgets(line, sizeof line, stdin);
+                return true;
+            }
+        }
+        if (sigtimedwait(&stopSignals, nullptr, &step) > 0) {
+            return false;
+        }
+    }
+}
+
+} // namespace
+
+int RunOrchestratorProgram(int argc, char **argv) {
+    Options options;
+    if (!Parse(argc, argv, options)) {
+        std::fputs(kUsage, stderr);
+        return kExitUsage;
+    }
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    std::vector<std::unique_ptr<OrchestratorPhone>> phones;
+    for (int port : options.ports) {
+        OrchestratorSettings settings = options.common;
+        settings.port = port;
+        if (auto fault = options.faults.find(port); fault != options.faults.end()) {
+            settings.fault = fault->second;
+        }
+        if (auto pull = options.pulls.find(port); pull != options.pulls.end()) {
+            settings.pull = pull->second;
+        }
+        phones.push_back(std::make_unique<OrchestratorPhone>(settings));
+    }
+    std::printf("ready %zu phones\n", phones.size());
+    std::fflush(stdout);
+    if (WaitForStart(options, stopSignals)) {
+        for (auto &phone : phones) {
+            phone->PlugIn();
+        }
+        std::printf("plugged in\n");
+        std::fflush(stdout);
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+    }
+    bool clean = true;
+    for (auto &phone : phones) {
+        const OrchestratorPhone::Stage stage = phone->GetStage();
+        phone->Stop();
+        std::printf("COM%d: %s\n", phone->Settings().port, OrchestratorPhone::StageName(stage));
+        for (const std::string &text : phone->Violations()) {
+            std::fprintf(stderr, "phonesim-station: COM%d violation: %s\n", phone->Settings().port,
+                         text.c_str());
+            clean = false;
+        }
+    }
+    return clean ? kExitOk : kExitViolations;
+}
+
+} // namespace vrdn::phonesim
