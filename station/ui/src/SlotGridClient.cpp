@@ -65,7 +65,12 @@ CellView SlotGridClient::Cell(int slot) const {
 
 QFont SlotGridClient::CellFont() const {
     QFont font = this->font();
+    // The height is the line's: ascent, descent and leading together.
     font.setPixelSize(GridLayout::kFontHeight);
+    const int line = QFontMetrics(font).height();
+    if (line > GridLayout::kFontHeight) {
+        font.setPixelSize(GridLayout::kFontHeight * GridLayout::kFontHeight / line);
+    }
     // Narrowed towards the requested character width.
     const int average = QFontMetrics(font).averageCharWidth();
     if (average > 0) {

@@ -1,0 +1,29 @@
+#pragma once
+// The demo run: the main dialog as tarrowin builds it, "Start", the phones
+// plugged in through a start file, a wait until every slot is done or
+// failed, one line per slot, the picture of the grid, and "Exit".
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vrdn::stationdemo {
+
+struct DemoOptions {
+    std::filesystem::path programFolder;
+    std::filesystem::path startFile; // created once monitoring: the phones' signal
+    std::filesystem::path grab;      // where the picture goes; empty: none
+    std::chrono::seconds limit{300};
+};
+
+struct DemoResult {
+    bool started = false;
+    bool allDone = false;
+    std::vector<std::string> lines; // "DIAG1 COM11: done", "DIAG3 COM13: F2500"
+};
+
+// Needs a QApplication.
+DemoResult RunDemo(const DemoOptions &options);
+
+} // namespace vrdn::stationdemo

@@ -1,0 +1,95 @@
+#include "stationdemo/StationDemo.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <cstdio>
+#include <fstream>
+
+#include "kestrant/IJobEventSink.h"
+#include "tarrowin_ui/CTarrowinDlg.h"
+
+namespace vrdn::stationdemo {
+
+namespace {
+
+constexpr int kEventSliceMs = 50;
+
+// Boxes go to stderr: nobody is there to press OK.
+class PrintingPrompt : public tarrowin::IPrompt {
+public:
+    void Error(const std::string &text) override { Print("error", text); }
+    bool WarningYesNo(const std::string &text) override {
+        Print("warning", text);
+        return false;
+    }
+    void Notice(const std::string &text) override { Print("notice", text); }
+    void Message(const std::string &title, const std::string &text) override { Print(title, text); }
+    void TitledError(const std::string &title, const std::string &text) override { Print(title, text); }
+
+private:
+    static void Print(const std::string &kind, const std::string &text) {
+        std::fprintf(stderr, "station-demo: %s: %s\n", kind.c_str(), text.c_str());
+    }
+};
+
+bool Final(int state) { return state == PortState::Done || state == PortState::Failed; }
+
+} // namespace
+
+DemoResult RunDemo(const DemoOptions &options) {
+    DemoResult result;
+    PrintingPrompt prompt;
+    tarrowin::ui::CTarrowinDlg::Services services;
+    services.prompt = &prompt;
+    tarrowin::ui::CTarrowinDlg dialog(options.programFolder.string(), services);
+    dialog.show();
+    QApplication::processEvents();
+    dialog.StartButton().click();
+    result.started = dialog.Controller().Monitoring();
+    if (!result.started) {
+        dialog.ExitButton().click();
+        return result;
+    }
+    if (!options.startFile.empty()) {
+        std::ofstream(options.startFile) << "start\n";
+    }
+    tarrowin::StationState &station = dialog.Station();
+    const auto deadline = std::chrono::steady_clock::now() + options.limit;
+    auto allFinal = [&] {
+        for (const tarrowin::SlotRecord &slot : station.slots) {
+            if (!Final(slot.State())) {
+                return false;
+            }
+        }
+        return true;
+    };
+    while (!allFinal() && std::chrono::steady_clock::now() < deadline) {
+        QApplication::processEvents(QEventLoop::AllEvents, kEventSliceMs);
+    }
+    result.allDone = true;
+    for (int index = 0; index < tarrowin::StationState::kSlotCount; ++index) {
+        const tarrowin::SlotRecord &slot = station.slots[index];
+        char line[96];
+        const int state = slot.State();
+        if (state == PortState::Done) {
+            std::snprintf(line, sizeof line, "DIAG%d COM%d: done", index + 1, slot.Port());
+        } else if (state == PortState::Failed) {
+            std::snprintf(line, sizeof line, "DIAG%d COM%d: F%04X", index + 1, slot.Port(),
+                          static_cast<unsigned>(slot.lastError.load()));
+        } else {
+            std::snprintf(line, sizeof line, "DIAG%d COM%d: state %d", index + 1, slot.Port(), state);
+        }
+        result.allDone = result.allDone && state == PortState::Done;
+        result.lines.push_back(line);
+    }
+    if (!options.grab.empty()) {
+        dialog.Client().HideFailedEdits();
+        dialog.Client().repaint();
+        QApplication::processEvents();
+        dialog.grab().save(QString::fromStdString(options.grab.string()), "PNG");
+    }
+    dialog.ExitButton().click();
+    return result;
+}
+
+} // namespace vrdn::stationdemo
