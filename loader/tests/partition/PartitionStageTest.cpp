@@ -202,6 +202,18 @@ TEST_F(StageTest, AShortQuotedValueIsSentWithZerosBehindIt) {
     ExpectClean();
 }
 
+// The record is longer than any value: what follows the value in memory
+// (here the backup path the read-back just wrote) never reaches the phone.
+TEST_F(StageTest, AQuotedCkdataValueIsPaddedWithZerosNotWithWhatFollowsIt) {
+    phone_->SetDeviceData(DeviceRecord::Ckdata, AsVector(Bytes(2400, 1)));
+    FlashDevice &job = Job({MakePartition("rpmb_ckdata", "rw", "\"CK")});
+    EXPECT_EQ(job.ProcessXMLScriptRpmbFileEx(loader_), 0);
+    Settle();
+    ASSERT_NE(JobPartition(0).backupPath[0], '\0');
+    EXPECT_EQ(DeviceData(DeviceRecord::Ckdata), "CK" + std::string(2398, '\0'));
+    ExpectClean();
+}
+
 TEST_F(StageTest, RpmbReadBackIntoDatedFiles) {
     const std::string imeis = "490154203237518356938035643809";
     phone_->SetDeviceData(DeviceRecord::Imei, AsVector(imeis));
