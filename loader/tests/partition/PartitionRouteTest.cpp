@@ -143,11 +143,7 @@ TEST_F(RouteTest, FlashLoaderProtocolFromStartToReset) {
         DumpFrames();
     }
 
-    const auto end = std::chrono::steady_clock::now() + 2s;
-    while (!phone_->HasLeft() && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(5ms);
-    }
-    EXPECT_TRUE(phone_->HasLeft()) << "reset";
+    EXPECT_TRUE(WaitUntil([&] { return phone_->HasLeft(); })) << "reset";
     EXPECT_EQ(phone_->AutoCloses(), 1u);
     EXPECT_EQ(phone_->Resets(), 1u);
     ExpectClean();

@@ -267,16 +267,14 @@ class PostActionTest : public StageTest, public ::testing::WithParamInterface<Po
 TEST_P(PostActionTest, AutoCloseThenReset) {
     FlashDevice &job = Job({}, GetParam().action);
     EXPECT_EQ(job.ProcessXMLScriptFilePost(loader_), 0);
-    if (GetParam().resets) {
-        const auto end = std::chrono::steady_clock::now() + 2s;
-        while (!phone_->HasLeft() && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(5ms);
-        }
-    } else {
-        Settle();
+    const unsigned autoCloses = GetParam().autoCloses;
+    const unsigned resets = GetParam().resets;
+    EXPECT_TRUE(WaitUntil([&] { return phone_->AutoCloses() >= autoCloses && phone_->Resets() >= resets; }));
+    if (resets) {
+        EXPECT_TRUE(WaitUntil([&] { return phone_->HasLeft(); }));
     }
-    EXPECT_EQ(phone_->AutoCloses(), GetParam().autoCloses);
-    EXPECT_EQ(phone_->Resets(), GetParam().resets);
+    EXPECT_EQ(phone_->AutoCloses(), autoCloses);
+    EXPECT_EQ(phone_->Resets(), resets);
     EXPECT_EQ(LogLinesWith(Line("Set USBTargetAutoClose... OK.")), GetParam().autoCloses);
     EXPECT_EQ(LogLinesWith(Line("Set USBTargetReset... OK.")), GetParam().resets);
     ExpectClean();

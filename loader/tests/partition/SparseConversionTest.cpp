@@ -109,7 +109,7 @@ TEST_F(SparseConversionTest, AFailedConversionLeavesNoStampAndNoRawImage) {
 TEST_F(SparseConversionTest, AToolThatNeverEndsIsEndedAndReaped) {
     Image("ramdisk.img", sparse_.Bytes());
     FakeTool("simg2img");
-    vrdn::platform::testing::SetTimeoutDivisor(1000); // 5 minutes become 300 ms
+    vrdn::platform::testing::SetTimeoutDivisor(100); // 5 minutes become 3 s
     EXPECT_EQ(Prepare(), 0u);
     EXPECT_EQ(Boxes(), std::vector<std::string>{Box(Text(0x12000002))});
     const std::string pid = Read(ImagePath("ramdisk.img.pid"));

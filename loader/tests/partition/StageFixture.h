@@ -61,6 +61,14 @@ protected:
     Descriptor &JobPartition(size_t index) { return job_->GetImageInfo().Parser().partitions.at(index); }
 
     void Settle() { EXPECT_TRUE(phone_->WaitForRequest(2s)); }
+    // Commands without a reply are counted once the phone has read them.
+    template <typename Condition> static bool WaitUntil(Condition condition) {
+        const auto end = std::chrono::steady_clock::now() + 2s;
+        while (!condition() && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(5ms);
+        }
+        return condition();
+    }
     void ExpectClean() {
         std::string all;
         for (const std::string &text : phone_->Violations()) {
