@@ -1,0 +1,122 @@
+#include "LoaderRate.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "BenchFolder.h"
+#include "PtyPhone.h"
+#include "QuietLogger.h"
+#include "kestrant/LoaderManager.h"
+#include "kestrant/VrdnKestrant.h"
+#include "phonesim/FlashLoaderPhone.h"
+
+namespace bench {
+
+namespace {
+constexpr int kPort = 7;
+constexpr unsigned long kKestrantMode = 0x00006000;
+constexpr uint64_t kAddress = 0x10000000;
+constexpr uint32_t kBlock = 4096;
+constexpr int kRuns = 8;
+constexpr uint32_t kGapBlocks = 256;
+
+std::string Pattern(size_t size, unsigned seed) {
+    std::string bytes(size, '\0');
+    for (size_t at = 0; at < size; ++at)
+        bytes[at] = static_cast<char>((at * 7 + seed + (at >> 12)) & 0xFF);
+    return bytes;
+}
+
+void PutLe(std::string &bytes, uint64_t value, int width) {
+    for (int at = 0; at < width; ++at)
+        bytes.push_back(static_cast<char>(value >> (8 * at)));
+}
+
+void PutChunk(std::string &bytes, uint16_t type, uint32_t blocks, const std::string &data) {
+    PutLe(bytes, type, 2);
+    PutLe(bytes, 0, 2);
+    PutLe(bytes, blocks, 4);
+    PutLe(bytes, 12 + data.size(), 4);
+    bytes += data;
+}
+
+// One phone, one loader, one descriptor; the download is the timed part.
+DownloadRun Download(const std::string &image, int kind,
+                     const std::vector<std::pair<uint64_t, std::string>> &expected) {
+    BenchFolder folder;
+    const std::string file = folder.Write("image.bin", image);
+    auto phone = std::make_shared<vrdn::phonesim::FlashLoaderPhone>();
+    PtyPhone pty(phone);
+    DownloadRun run;
+    if (!pty.Publish(folder.ComDir(), kPort)) {
+        std::fprintf(stderr, "cannot publish the simulated phone in %s\n", folder.ComDir().c_str());
+        return run;
+    }
+    Port::PortSetting setting;
+    setting.portNumber = kPort;
+    setting.baudRate = 921600;
+    setting.dataBits = 8;
+    setting.portKind = Port::kKindCom;
+    QuietLogger logger;
+    auto *loader =
+        dynamic_cast<VrdnKestrant *>(LoaderManager::GetVrdnKestrant(setting, &logger, kKestrantMode));
+    if (!loader || loader->GetPort() != 0) {
+        std::fprintf(stderr, "cannot open COM%d of the simulated phone\n", kPort);
+        return run;
+    }
+    LoaderBase::Descriptor descriptor;
+    char start[32];
+    std::snprintf(start, sizeof start, "0x%llx", static_cast<unsigned long long>(kAddress));
+    descriptor.SetField(LoaderBase::Descriptor::Field::StartAddress, start);
+    descriptor.SetField(LoaderBase::Descriptor::Field::File, file);
+
+    const auto begin = std::chrono::steady_clock::now();
+    run.result = loader->Flash(descriptor, kind, 0);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+
+    phone->WaitForRequest(std::chrono::seconds(5));
+    run.identical = phone->Violations().empty();
+    for (const auto &[address, bytes] : expected) {
+        const std::vector<uint8_t> flash = phone->ReadMemory(address, bytes.size());
+        run.identical =
+            run.identical && std::equal(flash.begin(), flash.end(), bytes.begin(), bytes.end(),
+                                        [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); });
+    }
+    LoaderManager::ReleaseLoader(loader);
+    return run;
+}
+} // namespace
+
+DownloadRun RawImageDownload(size_t size) {
+    const std::string image = Pattern(size, 1);
+    return Download(image, VrdnKestrant::kKindRaw, {{kAddress, image}});
+}
+
+DownloadRun SparseImageDownload(size_t size) {
+    // kRuns RAW chunks of equal size, each followed by a DONT_CARE gap.
+    const uint32_t runBlocks = static_cast<uint32_t>(size / kRuns / kBlock);
+    std::string image;
+    PutLe(image, 0xED26FF3A, 4);
+    PutLe(image, 1, 2);
+    PutLe(image, 0, 2);
+    PutLe(image, 28, 2);
+    PutLe(image, 12, 2);
+    PutLe(image, kBlock, 4);
+    PutLe(image, uint64_t{kRuns} * (runBlocks + kGapBlocks), 4);
+    PutLe(image, 2 * kRuns, 4);
+    PutLe(image, 0, 4);
+    std::vector<std::pair<uint64_t, std::string>> expected;
+    uint64_t address = kAddress;
+    for (int run = 0; run < kRuns; ++run) {
+        std::string data = Pattern(size_t{runBlocks} * kBlock, 10 + run);
+        PutChunk(image, 0xCAC1, runBlocks, data);
+        PutChunk(image, 0xCAC3, kGapBlocks, "");
+        expected.emplace_back(address, std::move(data));
+        address += uint64_t{runBlocks + kGapBlocks} * kBlock;
+    }
+    return Download(image, VrdnKestrant::kKindSparse, expected);
+}
+
+} // namespace bench
