@@ -201,6 +201,10 @@ TEST_F(DeviceDataTest, FileChecks) {
     EXPECT_EQ(loader_->USBUploadCkdata(static_cast<const char *>(nullptr)), 4);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Error, Invalid parameter.");
 
+    EXPECT_EQ(loader_->USBDownloadDevInfo(File("one.info", "\x80").c_str()), 0);
+    Settle();
+    EXPECT_EQ(phone_->DeviceData(DeviceRecord::DevInfo), std::vector<uint8_t>{0x80});
+    EXPECT_EQ(phone_->Frames().front().params, (std::vector<uint32_t>{1, 0x80}));
     EXPECT_EQ(loader_->USBDownloadDevInfo(bigInfo.c_str()), 0);
     Settle();
     EXPECT_EQ(phone_->DeviceData(DeviceRecord::DevInfo),

@@ -175,6 +175,11 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      11},
         RecordResult{"WrongSumAtFinished", [](auto &f) { f.finishedWord = SumWord::Wrong; }, 11},
+        RecordResult{"GrowingTransfers",
+                     [](auto &f) {
+                         f.sectors = {{0x2Cu, SumWord::Correct}, {0x58u, SumWord::Correct}};
+                     },
+                     0},
         RecordResult{"TransferAboveLargest",
                      [](auto &f) {
                          f.sectors = {{0x84001u, SumWord::Correct}};
