@@ -72,6 +72,10 @@ public:
     bool Redirect(const std::string &outputFile) {
         if (posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0) != 0)
             return false;
+        // Descriptors other libraries opened without close-on-exec (ports,
+        // sockets, files) must not live on in an outside tool.
+        if (posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1) != 0)
+            return false;
         if (outputFile.empty())
             return true;
         return posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, outputFile.c_str(),

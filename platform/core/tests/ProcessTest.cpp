@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -117,6 +118,18 @@ TEST(RunProgram, OutputFileTakesStdoutAndStderr) {
 TEST(RunProgram, StdinIsAtEndOfFile) {
     RunResult r = RunProgram(ChildProgramPath(), ChildArgs({"stdin"}), kLimit);
     EXPECT_EQ(r.exitStatus, 0);
+}
+
+TEST(RunProgram, ChildInheritsOnlyTheStandardDescriptors) {
+    TempDir dir;
+    // Opened the way an outside library might: without close-on-exec.
+    int leaky = open(dir.WriteFile("held.txt", "x").c_str(), O_RDONLY);
+    ASSERT_GE(leaky, 0);
+    for (const std::string &output : {std::string(), (dir / "fds.log").string()}) {
+        RunResult r = RunProgram(ChildProgramPath(), ChildArgs({"fds"}), kLimit, output);
+        EXPECT_EQ(r.exitStatus, 0) << "output file: '" << output << "'";
+    }
+    close(leaky);
 }
 
 TEST(RunProgram, ArgumentsAreNeverShellText) {
