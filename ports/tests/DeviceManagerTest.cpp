@@ -38,6 +38,14 @@ using namespace std::chrono_literals;
 
 const std::vector<uint8_t> kHandshakeBytes = {0x04, 0x00, 0x00, 0x00};
 
+// prefix + number, appended: GCC's -Wrestrict misreads "text" + std::string
+// once inlined in a release build.
+std::string Numbered(const char *prefix, int number) {
+    std::string text(prefix);
+    text += std::to_string(number);
+    return text;
+}
+
 class DeviceManagerTest : public ::testing::Test {
 protected:
     DeviceManagerTest() {
@@ -188,7 +196,7 @@ TEST_F(DeviceManagerTest, WinusbPhonesByProductRevisionAndOtp) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ++number;
-        FakeUsbPhone phone(bus_, Usb(c.product, c.revision, "SN" + std::to_string(number)));
+        FakeUsbPhone phone(bus_, Usb(c.product, c.revision, Numbered("SN", number)));
         phone.SetOtpAnswer(c.otp);
         if (c.controlFailure) {
             phone.FailControl(c.controlFailure);
@@ -349,7 +357,7 @@ TEST_F(DeviceManagerTest, NineWinusbPhonesAtOnce) {
     Start();
     std::vector<std::unique_ptr<FakeUsbPhone>> phones;
     for (int i = 1; i <= 9; ++i) {
-        phones.push_back(std::make_unique<FakeUsbPhone>(bus_, Usb(0x2132, 0x0205, "N" + std::to_string(i)),
+        phones.push_back(std::make_unique<FakeUsbPhone>(bus_, Usb(0x2132, 0x0205, Numbered("N", i)),
                                                         std::make_shared<ProgramModeResponder>()));
         phones.back()->Plug();
     }
