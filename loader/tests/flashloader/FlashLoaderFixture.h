@@ -40,6 +40,7 @@ constexpr unsigned long kKestrantMode = 0x00006000;      // device type 0: read-
 constexpr unsigned long kKestrantLargeMode = 0x04006000; // device type 4: chunks of 0x7000
 constexpr unsigned long kFastbootMode = 0x00007000;
 constexpr uint16_t kVendorId = 0x1234;
+constexpr std::chrono::milliseconds kDrainLimit{500};
 constexpr const char *kGuid = "{a1b2c3d4-0000-4000-8000-00000000abcd}";
 
 // The port number of the running test's phone: 3 on the pty, the mapping
@@ -173,6 +174,7 @@ class KestrantTest : public LoaderTestBase {
 protected:
     explicit KestrantTest(unsigned long mode = kKestrantMode, Transport transport = Transport::Pty) {
         phone_ = std::make_shared<vrdn::phonesim::FlashLoaderPhone>();
+        log_.BeforePortClear([this] { phone_->WaitForRequest(kDrainLimit); });
         Port::PortSetting setting = ComSetting();
         if (transport == Transport::Pty)
             OnPty(phone_);
@@ -186,6 +188,8 @@ protected:
         }
         log_.Clear();
     }
+
+    ~KestrantTest() override { log_.BeforePortClear(nullptr); }
 
     // The phone has taken the last acknowledgement and waits for a request.
     void Settle() { EXPECT_TRUE(phone_->WaitForRequest(2s)); }

@@ -4,6 +4,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -29,10 +31,19 @@ public:
         va_start(args, format);
         std::vsnprintf(text, sizeof text, format, args);
         va_end(args);
-        std::lock_guard lock(mutex_);
-        lines_.push_back({severity, text, file ? file : ""});
+        {
+            std::lock_guard lock(mutex_);
+            lines_.push_back({severity, text, file ? file : ""});
+        }
+        // The port library empties its queues right after this line; on a
+        // pty that drops what the phone has not read yet (the last
+        // acknowledgement of a read-back). A phone on a real line would have
+        // taken it: give the simulated one the time.
+        if (beforeClear_ && std::strstr(text, "SerialPort->Clear COM port"))
+            beforeClear_();
         return true;
     }
+    void BeforePortClear(std::function<void()> wait) { beforeClear_ = std::move(wait); }
     bool AddHandler(unsigned, bool, int, const char *, intptr_t, int) override { return true; }
     int GetIndent() override { return 0; }
     int SetIndent(int) override { return 0; }
@@ -76,6 +87,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<Line> lines_;
+    std::function<void()> beforeClear_;
 };
 
 } // namespace kestrant_test
