@@ -14,8 +14,10 @@ constexpr size_t kLineSize = 8192;
 constexpr unsigned kLevelSize = 8;
 } // namespace
 
+// Never destroyed: the threads of a device manager nobody released may still
+// take these locks while the process ends.
 LibraryState &Library() {
-    static LibraryState state;
+    static auto &state = *new LibraryState;
     return state;
 }
 

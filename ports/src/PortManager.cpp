@@ -23,9 +23,11 @@ namespace {
 
 constexpr const char *kSource = "PortManager";
 
-// Ports in order of creation; the registry owns them.
+// Ports in order of creation; the registry owns them. It is never destroyed:
+// ports still held when the process ends are left to the system, since
+// closing them would log through loggers their owners may have released.
 std::vector<std::unique_ptr<Port>> &Registry() {
-    static std::vector<std::unique_ptr<Port>> ports;
+    static auto &ports = *new std::vector<std::unique_ptr<Port>>;
     return ports;
 }
 

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "CaptureLogger.h"
 #include "PortsEnvironment.h"
 #include "halvex/PortException.h"
 #include "halvex/PortManager.h"
+#include "ostrel/LogManager.h"
 #include "phonesim/PtyTransport.h"
 #include "vrdn/testing/TempDir.h"
 
@@ -18,6 +22,27 @@ using halvex::testing::PortsEnvironment;
 using vrdn::phonesim::PtyTransport;
 
 namespace {
+
+constexpr int kUsedAfterRelease = 3;
+
+// Stands for a logger its owner has released: any use after that ends the
+// process with kUsedAfterRelease. It is kept, so no sanitizer is needed to
+// see the use.
+class ReleasedLogger : public CaptureLogger {
+public:
+    bool Log(unsigned, int, const char *, int, unsigned, bool, const char *, ...) override {
+        if (released_) {
+            _exit(kUsedAfterRelease);
+        }
+        return true;
+    }
+    void Release() { released_ = true; }
+
+private:
+    bool released_ = false;
+};
+
+ReleasedLogger *g_keptLogger = nullptr;
 
 class PortManagerTest : public ::testing::Test {
 protected:
@@ -124,6 +149,42 @@ TEST_F(PortManagerTest, ReleaseClosesAnOpenPort) {
     Port *next = PortManager::GetPort(ComSetting(5), &logger_);
     EXPECT_EQ(PortResult::Ok, next->Open());
     (void)phone;
+}
+
+// The registry may still hold open ports when the process ends, after their
+// owner released the logger they were made with (the owner's order, not
+// ours): ending the process must not log through it.
+TEST_F(PortManagerTest, ProcessExitNeverUsesTheLoggerOfAPortLeftOpen) {
+    struct Case {
+        const char *name;
+        std::function<ILogger *()> make;
+        std::function<void(ILogger *)> release;
+    };
+    const Case cases[] = {
+        {"logger marked released", [] { return g_keptLogger = new ReleasedLogger; },
+         [](ILogger *) { g_keptLogger->Release(); }},
+        // Freed for real: the sanitizers of the test build see the use.
+        {"Ostrel logger released by its manager", [] { return LogManager::GetLogger("logger.ExitTest"); },
+         [](ILogger *logger) { LogManager::ReleaseLogger(logger); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                PtyTransport phone;
+                if (!phone.Open() || !phone.Publish(env_.ComDir(), 5)) {
+                    _exit(10);
+                }
+                ILogger *logger = c.make();
+                Port *port = PortManager::GetPort(ComSetting(5), logger);
+                if (!port || port->Open() != PortResult::Ok) {
+                    _exit(11);
+                }
+                c.release(logger);
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST_F(PortManagerTest, SerialDeviceList) {
