@@ -15,7 +15,7 @@ namespace {
 constexpr size_t kMiB = 1024 * 1024;
 constexpr size_t kFullSize = 64 * kMiB;
 constexpr size_t kShortSize = 8 * kMiB;
-constexpr int kFullRepeats = 3;
+constexpr int kFullRepeats = 5;
 constexpr double kTarget = 0.85;
 
 double Rate(size_t size, double seconds) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "VrdnKestrantLog.h"
+#include "VrdnKestrantSupport.h"
 #include "kestrant/OutgoingMessage.h"
 
 VrdnKestrant::VrdnKestrant(const Port::PortSetting &setting, ILogger *logger) : LoaderBase(setting, logger) {
@@ -40,10 +41,7 @@ int VrdnKestrant::ReadReply(unsigned char *reply, unsigned length) {
 
 int VrdnKestrant::SendSectorEx(const unsigned char *data, uint32_t length, bool progress,
                                uint32_t &checksum) {
-    unsigned sum = 0;
-    for (uint32_t at = 0; at < length; ++at)
-        sum += data[at];
-    checksum = sum & 0xFF;
+    checksum = kestrant::Sum8(data, length);
     for (uint32_t sent = 0; sent < length;) {
         const uint32_t piece = std::min(kPieceSize, length - sent);
         const int result = WriteBuffer(data + sent, piece);

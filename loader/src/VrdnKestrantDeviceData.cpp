@@ -26,13 +26,6 @@ constexpr int kUploadTries = 3;
 constexpr uint32_t kCommandPauseMs = 10;
 constexpr mode_t kRecordFileMode = 0600;
 
-uint32_t Sum8(const unsigned char *data, uint32_t length) {
-    unsigned sum = 0;
-    for (uint32_t at = 0; at < length; ++at)
-        sum += data[at];
-    return sum & 0xFF;
-}
-
 // Record files hold secrets: only the owner may read them, also when the file
 // was there before.
 int OpenRecordFile(const char *path) {
@@ -61,7 +54,7 @@ bool WriteAll(int fd, const unsigned char *data, size_t size) {
 } // namespace
 
 int VrdnKestrant::USBDownloadDCBuffer(uint16_t id, const unsigned char *data, uint32_t length) {
-    const uint32_t sum = Sum8(data, length);
+    const uint32_t sum = kestrant::Sum8(data, length);
     KESTRANT_LOG(kSeverityVerbose, "Updater: get checksum = 0x%x.", sum);
     int result = SendMessage(id, kDeviceDataFlags, {length, sum});
     if (result != kOk)
@@ -120,7 +113,7 @@ int VrdnKestrant::USBUploadDCBuffer(uint16_t id, unsigned char *buffer, uint32_t
             buffer[length] = 0;
             KESTRANT_LOG(kSeverityVerbose, "Get devinfo from the phone:");
             KESTRANT_LOG(kSeverityVerbose, "record 0x%x: %u bytes, sum 0x%x", id, length,
-                         Sum8(buffer, length));
+                         kestrant::Sum8(buffer, length));
             return result;
         }
         if (reply[0] == kFailed) {

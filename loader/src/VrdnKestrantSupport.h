@@ -3,6 +3,7 @@
 // files held by RAII with 64-bit positions, transfer buffers that report a
 // failed allocation instead of throwing, and descriptor numbers.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -30,6 +31,9 @@ std::unique_ptr<unsigned char[]> AllocateBuffer(size_t bytes);
 
 // A descriptor's hexadecimal text as a 64-bit number (an optional 0x prefix).
 uint64_t ParseHex(const char *text);
+
+// The 8-bit sum of the bytes (the sector and record checksum of the protocol).
+uint32_t Sum8(const unsigned char *data, size_t size);
 
 inline uint32_t LoadLe32(const unsigned char *at) {
     return uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;

@@ -11,11 +11,13 @@ bool FlashLoaderMemory::Contains(uint64_t address, uint64_t length) const {
     return address <= size_ && length <= size_ - address;
 }
 
-FlashLoaderMemory::Page &FlashLoaderMemory::PageFor(uint64_t index) {
+FlashLoaderMemory::Page &FlashLoaderMemory::PageFor(uint64_t index, size_t offset, size_t length) {
     auto &slot = pages_[index];
     if (!slot) {
-        slot = std::make_unique<Page>();
-        slot->fill(kErased);
+        // Only the bytes this write leaves alone need the erased fill.
+        slot = std::make_unique_for_overwrite<Page>();
+        std::memset(slot->data(), kErased, offset);
+        std::memset(slot->data() + offset + length, kErased, kPageSize - offset - length);
     }
     return *slot;
 }
@@ -27,7 +29,7 @@ void FlashLoaderMemory::Write(uint64_t address, const uint8_t *data, size_t leng
     while (length > 0) {
         const uint64_t offset = address % kPageSize;
         const size_t piece = static_cast<size_t>(std::min<uint64_t>(length, kPageSize - offset));
-        std::memcpy(PageFor(address / kPageSize).data() + offset, data, piece);
+        std::memcpy(PageFor(address / kPageSize, offset, piece).data() + offset, data, piece);
         address += piece;
         data += piece;
         length -= piece;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "phonesim/FlashLoaderCodes.h"
 #include "phonesim/FlashLoaderPhone.h"
@@ -16,11 +17,30 @@ uint32_t Word(const uint8_t *bytes) {
     return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
 }
 
-uint8_t Sum(const uint8_t *data, size_t size, uint8_t sum) {
-    unsigned total = sum;
-    for (size_t at = 0; at < size; ++at)
+// The sum of the bytes, eight at a time: two bytes per 16-bit lane, folded
+// before a lane can overflow (128 words add at most 65280 to a lane).
+uint64_t ByteSum(const uint8_t *data, size_t size) {
+    constexpr uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
+    constexpr size_t kWordsPerFold = 128;
+    uint64_t total = 0;
+    size_t at = 0;
+    while (size - at >= 8) {
+        const size_t end = at + std::min((size - at) / 8, kWordsPerFold) * 8;
+        uint64_t lanes = 0;
+        for (; at < end; at += 8) {
+            uint64_t word;
+            std::memcpy(&word, data + at, sizeof word);
+            lanes += (word & kLowBytes) + ((word >> 8) & kLowBytes);
+        }
+        total += (lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48);
+    }
+    for (; at < size; ++at)
         total += data[at];
-    return static_cast<uint8_t>(total);
+    return total;
+}
+
+uint8_t Sum(const uint8_t *data, size_t size, uint8_t sum) {
+    return static_cast<uint8_t>(sum + ByteSum(data, size));
 }
 } // namespace
 

@@ -36,7 +36,8 @@ public:
 
 private:
     using Page = std::array<uint8_t, kPageSize>;
-    Page &PageFor(uint64_t index);
+    // The page, created on first use with the bytes outside [offset, offset + length) erased.
+    Page &PageFor(uint64_t index, size_t offset, size_t length);
 
     uint64_t size_;
     std::unordered_map<uint64_t, std::unique_ptr<Page>> pages_;
