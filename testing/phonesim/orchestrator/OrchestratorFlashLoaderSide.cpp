@@ -8,6 +8,12 @@ OrchestratorFlashLoaderSide::OrchestratorFlashLoaderSide(std::shared_ptr<FlashLo
                                                          std::vector<OrchestratorStepFault> faults)
     : phone_(std::move(phone)), faults_(std::move(faults)), seen_(faults_.size(), 0) {}
 
+OrchestratorFlashLoaderSide::~OrchestratorFlashLoaderSide() {
+    if (dropper_.joinable()) {
+        dropper_.join();
+    }
+}
+
 std::vector<uint16_t> OrchestratorFlashLoaderSide::Requests() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return requests_;
@@ -25,7 +31,11 @@ void OrchestratorFlashLoaderSide::OnRequestId(uint16_t id) {
             matches = matches || wanted == id;
         }
         if (matches && ++seen_[i] == fault.occurrence) {
-            phone_->SetFaults(fault.faults);
+            if (fault.dropAfterExchange) {
+                dropPending_ = &fault;
+            } else {
+                phone_->SetFaults(fault.faults);
+            }
         }
     }
 }
@@ -34,6 +44,20 @@ void OrchestratorFlashLoaderSide::OnBytes(const uint8_t *data, size_t size, Link
     if (size == 0) {
         return;
     }
+    Forward(data, size, link);
+    // The armed exchange is over: the line goes after the delay.
+    if (dropPending_ && held_.empty() && phone_->WaitForRequest(std::chrono::milliseconds(0)) &&
+        !dropper_.joinable()) {
+        const std::chrono::milliseconds delay = dropPending_->dropDelay;
+        dropPending_ = nullptr;
+        dropper_ = std::thread([&link, delay] {
+            std::this_thread::sleep_for(delay);
+            link.Disconnect();
+        });
+    }
+}
+
+void OrchestratorFlashLoaderSide::Forward(const uint8_t *data, size_t size, Link &link) {
     const bool waiting = held_.empty() && phone_->WaitForRequest(std::chrono::milliseconds(0));
     if (!held_.empty() || waiting) {
         held_.insert(held_.end(), data, data + size);

@@ -17,6 +17,8 @@ constexpr auto kFastbootIdle = std::chrono::milliseconds(1000);
 constexpr unsigned kPreloaderAndDriver = 2;
 constexpr unsigned kUBootImages = 1;
 constexpr uint8_t kRefused = flashloader::kFailed;
+// Inside the host's pauses between its last RPMB step and its post action.
+constexpr auto kPostActionDrop = std::chrono::milliseconds(60);
 
 } // namespace
 
@@ -62,6 +64,11 @@ std::shared_ptr<FlashLoaderPhone> OrchestratorPhone::FlashLoader() const {
 std::shared_ptr<FastbootPhone> OrchestratorPhone::Fastboot() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return fastboot_;
+}
+
+std::vector<uint16_t> OrchestratorPhone::FlashLoaderRequests() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return flashLoaderSide_ ? flashLoaderSide_->Requests() : std::vector<uint16_t>{};
 }
 
 std::vector<std::string> OrchestratorPhone::Violations() const {
@@ -173,8 +180,12 @@ std::vector<OrchestratorStepFault> OrchestratorPhone::StepFaults() const {
     switch (settings_.fault) {
     case OrchestratorFault::Backup:
         return {{{kUploadReq, kUploadReqSector}, 1, refuse}};
-    case OrchestratorFault::Erase:
-        return {{{kCleanReq, kCleanReqSector}, 1, refuse}};
+    case OrchestratorFault::Erase: {
+        // An erase has no refusal: the phone drops the line instead of its answer.
+        FlashLoaderFaults drop;
+        drop.hangUpAfterReplies = 0;
+        return {{{kCleanReq, kCleanReqSector}, 1, drop}};
+    }
     case OrchestratorFault::ImageChecksum: {
         FlashLoaderFaults wrong;
         wrong.finishedWord = SumWord::Wrong;
@@ -182,8 +193,14 @@ std::vector<OrchestratorStepFault> OrchestratorPhone::StepFaults() const {
     }
     case OrchestratorFault::RpmbKey:
         return {{{kRpmbKey}, 1, refuse}};
-    case OrchestratorFault::PostAction:
-        return {{{kAutoClose, kResetReq}, 1, refuse}};
+    case OrchestratorFault::PostAction: {
+        // The post action has no reply: the phone drops the line after the
+        // last RPMB exchange, before the host's auto-close or reset.
+        OrchestratorStepFault drop{{kImeiDownload}, 1, {}};
+        drop.dropAfterExchange = true;
+        drop.dropDelay = kPostActionDrop;
+        return {drop};
+    }
     default:
         return {};
     }
@@ -271,11 +288,19 @@ void OrchestratorPhone::Run() {
         };
     } else {
         auto phone = std::make_shared<FlashLoaderPhone>(settings_.memorySize, settings_.flashLoader);
+        for (const auto &[address, bytes] : settings_.flashContent) {
+            phone->WriteMemory(address, bytes);
+        }
         {
             std::lock_guard<std::mutex> lock(mutex_);
             flashLoader_ = phone;
         }
-        side = std::make_shared<OrchestratorFlashLoaderSide>(phone, StepFaults());
+        auto loaderSide = std::make_shared<OrchestratorFlashLoaderSide>(phone, StepFaults());
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            flashLoaderSide_ = loaderSide;
+        }
+        side = loaderSide;
         finished = [phone] { return phone->AutoCloses() > 0 || phone->Resets() > 0 || phone->HasLeft(); };
     }
     line = Connect(side);

@@ -166,14 +166,22 @@ SampleImageSet MakeSampleImageSet(const SampleOptions &options) {
     set.profileName = options.fastboot ? "Demo phone (fastboot)" : "Demo phone";
     const uint64_t scale = std::max<uint64_t>(options.scale, 1);
 
-    // Partitions: a reserved one, then the images; sizes in sectors.
+    // Partitions: a reserved one, then the images, each on whole erase units
+    // (4 MiB), so erasing them takes erase requests only; sizes in sectors.
+    constexpr uint64_t kUnit = 4 * kMiB / kSector;
     const uint64_t systemBlocks = 64 * scale;
+    const uint64_t bootUnits = (256 * 1024 * scale + 4 * kMiB - 1) / (4 * kMiB);
+    const uint64_t systemUnits = (systemBlocks * kBlock + 4 * kMiB - 1) / (4 * kMiB);
+    const uint64_t bootLba = kUnit;
+    const uint64_t systemLba = bootLba + bootUnits * kUnit;
+    const uint64_t ramdiskLba = systemLba + systemUnits * kUnit;
+    const uint64_t modemLba = ramdiskLba + kUnit;
     const std::vector<Partition> partitions = {
         {"param", 2048, 128},
-        {"boot", 4096, 2048 * scale},
-        {"system", 4096 + 2048 * scale, systemBlocks * (kBlock / kSector)},
-        {"ramdisk", 4096 + 2048 * scale + systemBlocks * 8, 2048},
-        {"modem", 4096 + 2048 * scale + systemBlocks * 8 + 2048, 2048},
+        {"boot", bootLba, bootUnits * kUnit},
+        {"system", systemLba, systemUnits * kUnit},
+        {"ramdisk", ramdiskLba, kUnit},
+        {"modem", modemLba, kUnit},
     };
     auto address = [&](const char *name) {
         for (const Partition &p : partitions) {
@@ -235,24 +243,23 @@ SampleImageSet MakeSampleImageSet(const SampleOptions &options) {
     set.paramBytes = Pattern(128 * kSector, 7);
     set.imei = "354812345678901";
     set.imageBytes = boot.size() + systemRaw.size() + ramdiskRaw.size() + modem.size();
+    set.restoreCount = options.fastboot ? 0 : 1;
 
-    // The profile.
-    const std::string options_ = std::string("-c") + (options.fastboot ? " -fb" : "");
-    WriteText(set.programFolder / "profile" / "demo.xml",
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-              "<profile name=\"" +
-                  set.profileName + "\" options=\"" + options_ +
-                  "\">\n"
-                  "  <partition name=\"param\" ops=\"b\"/>\n"
-                  "  <partition name=\"boot\" ops=\"w\" file=\"boot.img\"/>\n"
-                  "  <partition name=\"system\" ops=\"w\" file=\"system.img\"/>\n"
-                  "  <partition name=\"ramdisk\" ops=\"w\" file=\"ramdisk.img\"/>\n"
-                  "  <partition name=\"modem\" ops=\"w\" file=\"modem.bin\"/>\n"
-                  "  <partition name=\"rpmb_key\" ops=\"w\" value=\"key\"/>\n"
-                  "  <partition name=\"rpmb_imei\" ops=\"w\" value=\"" +
-                  set.imei +
-                  "\"/>\n"
-                  "</profile>\n");
+    // The profile. Fastboot cannot read a partition back: no reserved one there.
+    const std::string profileOptions = std::string("-c") + (options.fastboot ? " -fb" : "");
+    std::string profile = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    profile += "<profile name=\"" + set.profileName + "\" options=\"" + profileOptions + "\">\n";
+    if (!options.fastboot) {
+        profile += "  <partition name=\"param\" ops=\"b\"/>\n";
+    }
+    profile += "  <partition name=\"boot\" ops=\"w\" file=\"boot.img\"/>\n"
+               "  <partition name=\"system\" ops=\"w\" file=\"system.img\"/>\n"
+               "  <partition name=\"ramdisk\" ops=\"w\" file=\"ramdisk.img\"/>\n"
+               "  <partition name=\"modem\" ops=\"w\" file=\"modem.bin\"/>\n"
+               "  <partition name=\"rpmb_key\" ops=\"w\" value=\"key\"/>\n";
+    profile += "  <partition name=\"rpmb_imei\" ops=\"w\" value=\"" + set.imei + "\"/>\n";
+    profile += "</profile>\n";
+    WriteText(set.programFolder / "profile" / "demo.xml", profile);
 
     // The settings and the language.
     std::string ini;

@@ -13,10 +13,10 @@ enum class OrchestratorFault {
     PreloaderRefused, // the boot ROM refuses the preloader's address
     PortNotOpening,   // after the arrival probe, the line cannot be opened
     Backup,           // the first read-back is refused
-    Erase,            // the first erase is refused
+    Erase,            // the line drops at the first erase
     ImageChecksum,    // an Android image ends with a wrong checksum
     RpmbKey,          // the RPMB key command is refused
-    PostAction,       // the auto-close or reset request is refused
+    PostAction,       // the line drops after the last RPMB exchange (the IMEI)
 };
 
 enum class OrchestratorPull {

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "phonesim/BootRomV1Phone.h"
@@ -45,6 +46,8 @@ struct OrchestratorSettings {
     // The flash loader's memory (raised to its minimum) and settings.
     uint64_t memorySize = FlashLoaderMemory::kMinimumSize;
     FlashLoaderSettings flashLoader;
+    // What the flash holds before the flash loader's stage (address, bytes).
+    std::vector<std::pair<uint64_t, std::vector<uint8_t>>> flashContent;
 
     OrchestratorFault fault = OrchestratorFault::None;
     // Image downloads that come before the Android images (the restores): the
@@ -79,6 +82,8 @@ public:
     std::shared_ptr<BootRomMemory> UBoot() const { return uBootMemory_; }
     std::shared_ptr<FlashLoaderPhone> FlashLoader() const;
     std::shared_ptr<FastbootPhone> Fastboot() const;
+    // The flash loader's requests by message id, in order.
+    std::vector<uint16_t> FlashLoaderRequests() const;
     // Every protocol violation found, by any of its stages.
     std::vector<std::string> Violations() const;
 
@@ -107,6 +112,7 @@ private:
     std::shared_ptr<OrchestratorTransport> line_; // the line plugged in now
     std::vector<std::shared_ptr<OrchestratorTransport>> lines_;
     std::shared_ptr<FlashLoaderPhone> flashLoader_;
+    std::shared_ptr<OrchestratorFlashLoaderSide> flashLoaderSide_;
     std::shared_ptr<FastbootPhone> fastboot_;
     std::thread thread_;
 };
