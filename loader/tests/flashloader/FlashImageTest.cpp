@@ -130,12 +130,17 @@ TEST_F(FlashImageTest, SectorFormFromFourGib) {
     const std::string image = Pattern(3000, 9);
     const std::string file = File("image.bin", image);
     EXPECT_EQ(loader_->Flash(MakeDescriptor("high", "0x100000000", "0", file), 2, 0), 0);
-    EXPECT_EQ(loader_->Flash(MakeDescriptor("edge", "0xFFFFFFFF", "0", file), 2, 0), 0);
     Settle();
     const auto frames = phone_->Frames();
     ASSERT_GE(frames.size(), 1u);
-    EXPECT_EQ(frames[0].id, 0xBBF4);
+    EXPECT_EQ(frames[0].id, 0xBBF4) << "the bytes F4 BB";
     EXPECT_EQ(frames[0].params[0], 0x800000u);
+    EXPECT_EQ(ReadBack(k4GiB, image.size()), image);
+    EXPECT_TRUE(phone_->Uploads().at(0).sectorForm);
+
+    // Just below 4 GiB the plain ids carry the byte address.
+    EXPECT_EQ(loader_->Flash(MakeDescriptor("edge", "0xFFFFFFFF", "0", file), 2, 0), 0);
+    Settle();
     const auto transfers = phone_->Transfers();
     ASSERT_EQ(transfers.size(), 2u);
     EXPECT_TRUE(transfers[0].sectorForm);
@@ -143,9 +148,14 @@ TEST_F(FlashImageTest, SectorFormFromFourGib) {
     EXPECT_EQ(transfers[1].address, 0xFFFFFFFFu);
     EXPECT_EQ(phone_->ReadMemory(0xFFFFFFFF, image.size()), AsVector(image));
 
-    const std::string back = ReadBack(k4GiB, image.size());
-    EXPECT_EQ(back.substr(0, image.size() - 1), image.substr(1)) << "the second image overlaps the first";
-    EXPECT_TRUE(phone_->Uploads().at(0).sectorForm);
+    // A read-back across 4 GiB: its pieces from 4 GiB on go in 512-byte units.
+    const std::vector<uint8_t> flash = phone_->ReadMemory(0xFFFFFE00, 0x1000);
+    EXPECT_EQ(ReadBack(0xFFFFFE00, 0x1000, "edge.bin"), std::string(flash.begin(), flash.end()));
+    const auto uploads = phone_->Uploads();
+    ASSERT_EQ(uploads.size(), 3u + 4u);
+    EXPECT_FALSE(uploads[3].sectorForm);
+    EXPECT_TRUE(uploads[4].sectorForm);
+    EXPECT_EQ(uploads[4].address, 0x100000200u);
     ExpectClean();
 }
 
