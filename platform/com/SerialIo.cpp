@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <asm/termbits.h>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -231,14 +232,32 @@ long SerialIo::Read(uint8_t *buffer, size_t length) {
     return static_cast<long>(got);
 }
 
+uint32_t SerialIo::WriteBudget(size_t length) const {
+    const uint64_t total = uint64_t(timeouts_.writeTotalMultiplier) * length + timeouts_.writeTotalConstant;
+    return total > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(total);
+}
+
+int SerialIo::WaitForRoom(long waitMs) {
+    pollfd p{fd_, POLLOUT, 0};
+    const int ready = poll(&p, 1, static_cast<int>(std::min<long>(waitMs, INT_MAX)));
+    if (ready < 0 && errno != EINTR) {
+        lastError_ = errno;
+        return -1;
+    }
+    if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLOUT)) {
+        lastError_ = EIO;
+        return -1;
+    }
+    return 0;
+}
+
 long SerialIo::Write(const uint8_t *buffer, size_t length) {
     if (fd_ < 0) {
         lastError_ = EBADF;
         return -1;
     }
     const uint32_t start = TickCount32();
-    const uint64_t total = uint64_t(timeouts_.writeTotalMultiplier) * length + timeouts_.writeTotalConstant;
-    const uint32_t budget = total > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(total);
+    const uint32_t budget = WriteBudget(length);
     size_t done = 0;
     // After a partial write the line is full: wait for room before trying
     // again rather than asking once more to hear EAGAIN.
@@ -267,18 +286,44 @@ long SerialIo::Write(const uint8_t *buffer, size_t length) {
                 break;
             }
         }
-        pollfd p{fd_, POLLOUT, 0};
-        const int ready = poll(&p, 1, static_cast<int>(wait));
-        if (ready < 0 && errno != EINTR) {
-            lastError_ = errno;
-            return done > 0 ? static_cast<long>(done) : -1;
-        }
-        if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLOUT)) {
-            lastError_ = EIO;
+        if (WaitForRoom(wait) < 0) {
             return done > 0 ? static_cast<long>(done) : -1;
         }
     }
     return static_cast<long>(done);
+}
+
+long SerialIo::WriteSome(const uint8_t *buffer, size_t length, uint32_t waitMs) {
+    if (fd_ < 0) {
+        lastError_ = EBADF;
+        return -1;
+    }
+    if (length == 0) {
+        return 0;
+    }
+    const uint32_t start = TickCount32();
+    const uint32_t budget = WriteBudget(length);
+    const uint32_t limit = budget > 0 ? std::min(waitMs, budget) : waitMs;
+    for (;;) {
+        const ssize_t n = ::write(fd_, buffer, length);
+        if (n > 0) {
+            return static_cast<long>(n);
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN) {
+            lastError_ = errno;
+            return -1;
+        }
+        const long wait = Remaining(start, limit);
+        if (wait <= 0) {
+            return 0;
+        }
+        if (WaitForRoom(wait) < 0) {
+            return -1;
+        }
+    }
 }
 
 bool SerialIo::Purge() {

@@ -290,7 +290,11 @@ int SerialPort::WriteComPortWithTimeout(const unsigned char *buffer, unsigned le
             return PortResult::Ok;
         }
         const unsigned piece = std::min(length - done, kMaxPiece);
-        const long written = m_handle->Write(buffer + done, piece);
+        // A call never waits beyond what is left of the time without
+        // progress, and returns as soon as it made some.
+        const int64_t left = limitMs - static_cast<int64_t>(vrdn::platform::TickCount32() - lastProgress);
+        const auto waitMs = static_cast<uint32_t>(std::clamp<int64_t>(left + 1, 1, UINT32_MAX));
+        const long written = m_handle->WriteSome(buffer + done, piece, waitMs);
         if (written < 0) {
             return PortResult::Fail;
         }

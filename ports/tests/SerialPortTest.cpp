@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <thread>
+#include <unistd.h>
 
 #include "CaptureLogger.h"
 #include "PortsEnvironment.h"
@@ -21,6 +24,8 @@ using vrdn::phonesim::PtyTransport;
 namespace {
 
 constexpr int kPort = 5;
+
+using namespace std::chrono_literals;
 
 class SerialPortTest : public ::testing::Test {
 protected:
@@ -401,6 +406,62 @@ TEST_F(SerialPortTest, PartialWriteContinuesWithTheRest) {
     release.join();
     ASSERT_TRUE(phone_->Record().WaitForBytes(data.size(), std::chrono::seconds(5)));
     EXPECT_EQ(std::vector<uint8_t>(data.begin(), data.end()), phone_->Record().Bytes());
+}
+
+TEST_F(SerialPortTest, TimedWriteEndsOnceNothingWentOutForItsTimeout) {
+    Publish();
+    // The phone stops reading: the line fills, then takes nothing more.
+    phone_->SetRefuseWrites(true);
+    auto port = OpenPort();
+    std::vector<unsigned char> data(1 << 20, 0x5A);
+    std::promise<int> result;
+    auto outcome = result.get_future();
+    const auto start = std::chrono::steady_clock::now();
+    std::thread writer([&] {
+        result.set_value(port->WriteComPortWithTimeout(data.data(), static_cast<unsigned>(data.size()), 1));
+    });
+    // A bound far above the 1 s time-out; hanging up frees a write that
+    // overstays it.
+    const bool ended = outcome.wait_for(30s) == std::future_status::ready;
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    if (!ended) {
+        phone_->HangUp();
+    }
+    writer.join();
+    ASSERT_TRUE(ended) << "a write without progress outlasted its 1 s time-out by more than 29 s";
+    EXPECT_EQ(PortResult::Fail, outcome.get());
+    EXPECT_GE(elapsed, 1s);
+}
+
+TEST_F(SerialPortTest, TimedWriteToASlowPhoneCountsOnlyTimeWithoutProgress) {
+    // The phone's own reader stays away from the line from the start; the
+    // test reads it instead, 4 KiB every 25 ms: the whole write takes longer
+    // than its 2 s time-out, but never goes that long without progress.
+    phone_ = std::make_unique<PtyTransport>();
+    phone_->SetRefuseWrites(true);
+    ASSERT_TRUE(phone_->Open());
+    ASSERT_TRUE(phone_->Publish(env_.ComDir(), kPort));
+    auto port = OpenPort();
+    std::vector<unsigned char> data(512 * 1024);
+    for (size_t i = 0; i < data.size(); ++i) {
+        data[i] = static_cast<unsigned char>(i * 13);
+    }
+    std::vector<unsigned char> received;
+    std::thread slowPhone([&] {
+        std::vector<unsigned char> buffer(4096);
+        const auto end = std::chrono::steady_clock::now() + 30s;
+        while (received.size() < data.size() && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(25ms);
+            const ssize_t n = read(phone_->MasterDescriptor(), buffer.data(), buffer.size());
+            if (n > 0) {
+                received.insert(received.end(), buffer.begin(), buffer.begin() + n);
+            }
+        }
+    });
+    EXPECT_EQ(PortResult::Ok,
+              port->WriteComPortWithTimeout(data.data(), static_cast<unsigned>(data.size()), 2));
+    slowPhone.join();
+    EXPECT_EQ(data, received);
 }
 
 } // namespace

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <asm/termbits.h>
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "vrdn/platform/serial_io.h"
 #include "vrdn/testing/TempDir.h"
@@ -163,6 +166,51 @@ TEST_F(SerialIoTest, WriteStopsAtItsTotalTimeoutWithAPartialCount) {
     EXPECT_GT(written, 0);
     EXPECT_LT(written, static_cast<long>(data.size()));
     EXPECT_GE(Ms(start), 190);
+}
+
+// The call a timed write makes: with the port's own time-outs one call for
+// 32 KiB may last 1000 ms + 10 ms per byte; this one stops at its own wait.
+TEST_F(SerialIoTest, WriteSomeReturnsOnProgressAndWaitsOnlyWhileNothingGoesOut) {
+    auto io = OpenRaw();
+    io->SetTimeouts({100, 0, 1000, 10, 1000});
+    std::vector<uint8_t> data(1 << 20, 0x5A); // more than the line holds
+    constexpr uint32_t kLongWaitMs = 60000;
+
+    // The line takes a part: the call returns it without waiting for room.
+    auto start = Clock::now();
+    const long first = io->WriteSome(data.data(), data.size(), kLongWaitMs);
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, static_cast<long>(data.size()));
+    EXPECT_LT(Ms(start), kLongWaitMs / 2);
+
+    // The pty moves bytes on inside the kernel for a moment after a write;
+    // once it takes nothing more, a call ends after the wait given.
+    while (io->WriteSome(data.data(), data.size(), 50) > 0) {
+    }
+    start = Clock::now();
+    EXPECT_EQ(0, io->WriteSome(data.data(), data.size(), 200));
+    EXPECT_GE(Ms(start), 190);
+    EXPECT_LT(Ms(start), kLongWaitMs / 2);
+
+    // The far side reads during the wait: the call returns what went out.
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::vector<uint8_t> buffer(4096);
+        while (!done) {
+            pollfd p{master_, POLLIN, 0};
+            if (poll(&p, 1, 10) > 0) {
+                EXPECT_GT(read(master_, buffer.data(), buffer.size()), 0);
+            }
+        }
+    });
+    start = Clock::now();
+    EXPECT_GT(io->WriteSome(data.data(), data.size(), kLongWaitMs), 0);
+    EXPECT_LT(Ms(start), kLongWaitMs / 2);
+    done = true;
+    reader.join();
+
+    EXPECT_EQ(0, io->WriteSome(data.data(), 0, kLongWaitMs));
 }
 
 TEST_F(SerialIoTest, PurgeAndRtsOnAPty) {

@@ -61,6 +61,12 @@ public:
     // One write under the time-outs: the count written, possibly partial or
     // 0, or -1 on failure with LastError set.
     long Write(const uint8_t *buffer, size_t length);
+    // One write for a caller that keeps its own time-out without progress:
+    // it returns as soon as bytes went out and the line takes no more, and
+    // waits for room only while nothing went out, at most waitMs and never
+    // beyond the write time-outs. The count written (0 when no room came), or
+    // -1 on failure with LastError set.
+    long WriteSome(const uint8_t *buffer, size_t length, uint32_t waitMs);
     // Drops both queues.
     bool Purge();
     // Raises or drops RTS; a tty without modem lines (a pty) counts as done.
@@ -74,6 +80,11 @@ public:
 
 private:
     explicit SerialIo(int fd) : fd_(fd) {}
+    // The write total of a call for length bytes (0: no limit).
+    uint32_t WriteBudget(size_t length) const;
+    // Waits at most waitMs (-1: no limit) for room to write; -1 with
+    // LastError set when the line failed or hung up, else 0.
+    int WaitForRoom(long waitMs);
     int fd_;
     int lastError_ = 0;
     Timeouts timeouts_;
