@@ -181,13 +181,20 @@ void CTarrowinDlg::contextMenuEvent(QContextMenuEvent *event) {
 
 std::string CTarrowinDlg::ImageFolderText() const { return imageFolder_->text().toStdString(); }
 
-void CTarrowinDlg::SetImageFolderText(const std::string &text) { imageFolder_->setText(Q(text)); }
+// Lines show their beginning, as a read-only text box does.
+void CTarrowinDlg::SetImageFolderText(const std::string &text) {
+    imageFolder_->setText(Q(text));
+    imageFolder_->setCursorPosition(0);
+}
 
 void CTarrowinDlg::SetStatusLine(const std::string &text) { statusLine_->setText(Q(text)); }
 
 std::string CTarrowinDlg::InfoLineText() const { return infoLine_->text().toStdString(); }
 
-void CTarrowinDlg::SetInfoLine(const std::string &text) { infoLine_->setText(Q(text)); }
+void CTarrowinDlg::SetInfoLine(const std::string &text) {
+    infoLine_->setText(Q(text));
+    infoLine_->setCursorPosition(0);
+}
 
 void CTarrowinDlg::DisableStart() { startButton_->setEnabled(false); }
 

@@ -257,7 +257,11 @@ SampleImageSet MakeSampleImageSet(const SampleOptions &options) {
                "  <partition name=\"ramdisk\" ops=\"w\" file=\"ramdisk.img\"/>\n"
                "  <partition name=\"modem\" ops=\"w\" file=\"modem.bin\"/>\n"
                "  <partition name=\"rpmb_key\" ops=\"w\" value=\"key\"/>\n";
-    profile += "  <partition name=\"rpmb_imei\" ops=\"w\" value=\"" + set.imei + "\"/>\n";
+    // A fastboot phone cannot tell a buffer download from a file download:
+    // the IMEI (sent from a buffer) goes to flash-loader phones only.
+    if (!options.fastboot) {
+        profile += "  <partition name=\"rpmb_imei\" ops=\"w\" value=\"" + set.imei + "\"/>\n";
+    }
     profile += "</profile>\n";
     WriteText(set.programFolder / "profile" / "demo.xml", profile);
 

@@ -62,13 +62,6 @@ TEST(StationEndToEnd, InjectedFailuresEndOnlyTheirSlots) {
             EXPECT_EQ(record.State(), PortState::Failed) << "slot " << slot + 1;
             EXPECT_EQ(record.lastError.load(), cases[slot].code)
                 << "slot " << slot + 1 << std::hex << " F" << record.lastError.load();
-            std::string ids;
-            for (uint16_t id : rig.Phone(slot).FlashLoaderRequests()) {
-                char text[8];
-                std::snprintf(text, sizeof text, " %X", id);
-                ids += text;
-            }
-            std::printf("slot %d requests:%s\n", slot + 1, ids.c_str());
         } else {
             EXPECT_EQ(record.State(), PortState::Done) << "a clean phone failed beside the others";
             rig.ExpectFlashed(slot);
