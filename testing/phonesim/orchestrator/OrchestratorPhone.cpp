@@ -18,7 +18,7 @@ constexpr unsigned kPreloaderAndDriver = 2;
 constexpr unsigned kUBootImages = 1;
 constexpr uint8_t kRefused = flashloader::kFailed;
 // Inside the host's pauses between its last RPMB step and its post action.
-constexpr auto kPostActionDrop = std::chrono::milliseconds(60);
+constexpr auto kPostActionDrop = std::chrono::milliseconds(90);
 
 } // namespace
 
