@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CaptureLogger.h"
 #include "HandlerRecorder.h"
 #include "PortsEnvironment.h"
@@ -159,9 +161,12 @@ TEST_F(DeviceManagerTest, BootDeviceValuesThatCannotBeHandledGiveNoModeWord) {
     Start();
     auto phone = scenario_->ArriveCom(5, nullptr, 2);
     ASSERT_TRUE(recorder_.WaitFor(5, 1));
-    ExpectQuiet(5, 1);
+    // The arrival ends with this line; once it is in and the manager is
+    // released (its threads joined), no word can follow.
     EXPECT_TRUE(
-        logger_.Has(Severity::Error, "[Port5]DM->***GetDevType Failed: Can't detect the device type"));
+        logger_.WaitFor(Severity::Error, "[Port5]DM->***GetDevType Failed: Can't detect the device type"));
+    DeviceManager::ReleaseDeviceManager();
+    EXPECT_EQ((std::vector<int>{0x101}), recorder_.Words(5));
 }
 
 TEST_F(DeviceManagerTest, WinusbPhonesByProductRevisionAndOtp) {
@@ -231,8 +236,18 @@ TEST_F(DeviceManagerTest, HandshakeThatNeverGoesThroughReportsRemoved) {
     phone.InjectFault(FakeUsbBackend::kBulkOut, FakeUsbBackend::Fault::Error, 10);
     events_->InjectInterfaceArrival(phone.InterfacePath(kGuid));
     ASSERT_TRUE(recorder_.WaitFor(1, 2));
+    // The arrival thread logs the failure after the handler call; releasing
+    // the manager waits for that thread to end, so what follows is its whole
+    // story however late the thread ran.
+    DeviceManager::ReleaseDeviceManager();
     EXPECT_EQ((std::vector<int>{0x104, 0x200}), recorder_.Words(1));
-    EXPECT_TRUE(logger_.WaitFor(Severity::Error, "[Port1]DM->Failed to set the device to download mode."));
+    EXPECT_TRUE(logger_.Has(Severity::Error, "[Port1]DM->Failed to set the device to download mode."));
+    const auto lines = logger_.Lines();
+    EXPECT_EQ(DeviceManager::kHandshakeAttempts,
+              std::count_if(lines.begin(), lines.end(), [](const CaptureLogger::Line &line) {
+                  return line.severity == Severity::Fatal &&
+                         line.text == "[Port1]DM->SetUsbDeviceMod: Failed to write the com port.";
+              }));
     EXPECT_TRUE(phone.Record().Bytes().empty());
 }
 
