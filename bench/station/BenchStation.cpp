@@ -15,6 +15,9 @@ namespace bench {
 namespace {
 
 constexpr auto kPoll = std::chrono::milliseconds(10);
+// The device manager's watch starts on its own thread after "Start"; phones
+// that arrive before it are not seen.
+constexpr auto kMonitorSettle = std::chrono::milliseconds(500);
 
 // The dialog's parts, for a station without one.
 class NoView : public tarrowin::IMainView {
@@ -81,6 +84,7 @@ StationResult RunStation(const StationRun &run) {
         settings.flashContent.push_back({run.paramAddress, run.paramBytes});
         phones.push_back(std::make_unique<vrdn::phonesim::OrchestratorPhone>(settings));
     }
+    std::this_thread::sleep_for(kMonitorSettle);
     const auto begun = std::chrono::steady_clock::now();
     for (auto &phone : phones) {
         phone->PlugIn();

@@ -13,6 +13,9 @@ namespace vrdn::stationdemo {
 namespace {
 
 constexpr int kEventSliceMs = 50;
+// The device manager's watch starts on its own thread after "Start"; phones
+// that arrive before it are not seen.
+constexpr int kMonitorSettleMs = 500;
 
 // Boxes go to stderr: nobody is there to press OK.
 class PrintingPrompt : public tarrowin::IPrompt {
@@ -49,6 +52,10 @@ DemoResult RunDemo(const DemoOptions &options) {
     if (!result.started) {
         dialog.ExitButton().click();
         return result;
+    }
+    const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMonitorSettleMs);
+    while (std::chrono::steady_clock::now() < settle) {
+        QApplication::processEvents(QEventLoop::AllEvents, kEventSliceMs);
     }
     if (!options.startFile.empty()) {
         std::ofstream(options.startFile) << "start\n";

@@ -9,6 +9,8 @@ namespace vrdn::stationdemo {
 
 namespace {
 constexpr auto kPoll = std::chrono::milliseconds(20);
+// The device manager's watch starts on its own thread after "Start".
+constexpr auto kMonitorSettle = std::chrono::milliseconds(500);
 
 SampleOptions WithRoot(SampleOptions options, const std::filesystem::path &root) {
     options.root = root / "sample";
@@ -75,6 +77,7 @@ void StationRig::PlugIn(const std::function<void(int, phonesim::OrchestratorSett
         }
         phones_.push_back(std::make_unique<phonesim::OrchestratorPhone>(settings));
     }
+    std::this_thread::sleep_for(kMonitorSettle);
     for (auto &phone : phones_) {
         phone->PlugIn();
     }
