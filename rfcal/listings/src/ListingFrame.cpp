@@ -15,7 +15,7 @@ std::string DumpLine(std::string_view name, std::int32_t value) {
     return line;
 }
 
-void RunListing(const ListingSpec &spec, std::span<const std::uint8_t> record, ListingHost &host) {
+void RunListing(const ListingLayout &listing, std::span<const std::uint8_t> record, ListingHost &host) {
     if (host.ListingSuppressed()) {
         return;
     }
@@ -24,11 +24,11 @@ void RunListing(const ListingSpec &spec, std::span<const std::uint8_t> record, L
     host.RefreshFieldList();
 
     std::string &dump = host.ListedDump();
-    dump.assign(spec.Header());
-    const auto elements = spec.View().Elements();
+    dump.assign(listing.Header());
+    const auto elements = listing.View().Elements();
     entries.reserve(elements.size());
     for (std::size_t row = 0; row < elements.size(); ++row) {
-        const std::string &name = spec.DisplayName(row);
+        const std::string &name = listing.DisplayName(row);
         const std::int32_t value = WidenedValue(elements[row], record);
         dump += DumpLine(name, value);
         entries.emplace_back(name, value, elements[row].width);

@@ -2,7 +2,7 @@
 
 #include "rfcal/CalibRecords.h"
 #include "rfcal/ListingFrame.h"
-#include "rfcal/ListingSpec.h"
+#include "rfcal/ListingLayout.h"
 #include "rfcal/RfVersion.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ TEST_P(RfcalListingFrame, DumpIsTheHeaderAndOneLinePerEntryInOrder) {
     host.dump = "stale";
     host.entries.emplace_back("stale", 1, 1);
     const std::vector<std::uint8_t> record = Pattern(c.recordSize);
-    RunListing(ListingSpecFor(c.code), record, host);
+    RunListing(ListingLayoutFor(c.code), record, host);
 
     ASSERT_EQ(host.entries.size(), c.entries);
     std::string expected = c.header;
@@ -53,10 +53,10 @@ TEST_P(RfcalListingFrame, RunningTwiceGivesTheSameListing) {
     const ListingCase &c = GetParam();
     RecordingHost host;
     const std::vector<std::uint8_t> record = Pattern(c.recordSize);
-    RunListing(ListingSpecFor(c.code), record, host);
+    RunListing(ListingLayoutFor(c.code), record, host);
     const std::string firstDump = host.dump;
     const auto firstEntries = host.entries;
-    RunListing(ListingSpecFor(c.code), record, host);
+    RunListing(ListingLayoutFor(c.code), record, host);
     EXPECT_EQ(host.dump, firstDump);
     ASSERT_EQ(host.entries.size(), firstEntries.size());
     for (std::size_t i = 0; i < firstEntries.size(); ++i) {
@@ -72,7 +72,7 @@ TEST_P(RfcalListingFrame, NothingHappensWhileListingsAreSuppressed) {
     host.suppressed = true;
     host.dump = "kept";
     host.entries.emplace_back("kept", 7, 2);
-    RunListing(ListingSpecFor(c.code), Pattern(c.recordSize), host);
+    RunListing(ListingLayoutFor(c.code), Pattern(c.recordSize), host);
     EXPECT_EQ(host.dump, "kept");
     ASSERT_EQ(host.entries.size(), 1u);
     EXPECT_EQ(host.entries[0].name, "kept");
@@ -105,7 +105,7 @@ TEST(RfcalListingFrame, ValuesAreWidenedByTypeAndWidthsAreTheFields) {
     record.bytes[32 + 245] = 0xFF;
     std::fill(record.bytes.begin() + 3696, record.bytes.end(), 0xFF); // BoardRev
     RecordingHost host;
-    RunListing(ListingSpecFor(kRfVer7), record.bytes, host);
+    RunListing(ListingLayoutFor(kRfVer7), record.bytes, host);
     const auto &e = host.entries;
     EXPECT_EQ(e[25 + 90].value, -1);
     EXPECT_EQ(e[25 + 90].width, 1);
@@ -121,7 +121,7 @@ TEST(RfcalListingFrame, ValuesAreWidenedByTypeAndWidthsAreTheFields) {
 TEST(RfcalListingFrame, AZeroRecordListsZeros) {
     CalibMeasVer5 record;
     RecordingHost host;
-    RunListing(ListingSpecFor(kRfVer5), record.bytes, host);
+    RunListing(ListingLayoutFor(kRfVer5), record.bytes, host);
     ASSERT_EQ(host.entries.size(), 908u);
     for (const FieldEntry &entry : host.entries) {
         EXPECT_EQ(entry.value, 0) << entry.name;
@@ -129,8 +129,8 @@ TEST(RfcalListingFrame, AZeroRecordListsZeros) {
 }
 
 TEST(RfcalListingFrame, UnknownCodesHaveNoListing) {
-    EXPECT_THROW(ListingSpecFor(kRfNone), std::logic_error);
-    EXPECT_THROW(ListingSpecFor(9), std::logic_error);
+    EXPECT_THROW(ListingLayoutFor(kRfNone), std::logic_error);
+    EXPECT_THROW(ListingLayoutFor(9), std::logic_error);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "rfcal/CalibRecords.h"
 #include "rfcal/ListingFrame.h"
-#include "rfcal/ListingSpec.h"
+#include "rfcal/ListingLayout.h"
 #include "rfcal/RfVersion.h"
 
 #include <gtest/gtest.h>
@@ -29,10 +29,10 @@ class RfcalListingNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(RfcalListingNames, RowShowsItsNameAndWidth) {
     const NameCase &c = GetParam();
-    const ListingSpec &spec = ListingSpecFor(c.code);
-    std::vector<std::uint8_t> record(spec.View().RecordSize(), 0);
+    const ListingLayout &listing = ListingLayoutFor(c.code);
+    std::vector<std::uint8_t> record(listing.View().RecordSize(), 0);
     testing::RecordingHost host;
-    RunListing(spec, record, host);
+    RunListing(listing, record, host);
     ASSERT_LT(c.row, host.entries.size());
     EXPECT_EQ(host.entries[c.row].name, c.name);
     EXPECT_EQ(host.entries[c.row].width, c.width);
@@ -86,7 +86,7 @@ TEST(RfcalListingNames, ConvertedVersion2RecordDumpsItsFirstLines) {
     CalibMeasVer2 record;
     record.bytes[0] = 2;
     testing::RecordingHost host;
-    RunListing(ListingSpecFor(kRfVer2), record.bytes, host);
+    RunListing(ListingLayoutFor(kRfVer2), record.bytes, host);
     const std::string expected = "sNewCalibMeasVer2 values=\r\n  " + Padded("CalibFileVerMaj", 29) +
                                  "\t2\r\n  " + Padded("CalibFileVerMin", 29) + "\t0\r\n";
     EXPECT_EQ(host.dump.substr(0, expected.size()), expected);
@@ -94,10 +94,10 @@ TEST(RfcalListingNames, ConvertedVersion2RecordDumpsItsFirstLines) {
 
 TEST(RfcalListingNames, NoTwoEntriesShareAName) {
     for (int code = kRfVer1; code <= kRfVer7; ++code) {
-        const ListingSpec &spec = ListingSpecFor(code);
+        const ListingLayout &listing = ListingLayoutFor(code);
         std::set<std::string> seen;
-        for (std::size_t row = 0; row < spec.View().Elements().size(); ++row) {
-            EXPECT_TRUE(seen.insert(spec.DisplayName(row)).second) << code << ": " << spec.DisplayName(row);
+        for (std::size_t row = 0; row < listing.View().Elements().size(); ++row) {
+            EXPECT_TRUE(seen.insert(listing.DisplayName(row)).second) << code << ": " << listing.DisplayName(row);
         }
     }
 }

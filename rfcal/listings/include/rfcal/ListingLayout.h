@@ -10,9 +10,9 @@ namespace rfcal {
 
 // What one listing shows: its dump header line and, per element of its
 // layout view, the display name.
-class ListingSpec {
+class ListingLayout {
 public:
-    ListingSpec(std::string_view header, const LayoutView &view, NamePolicy names);
+    ListingLayout(std::string_view header, const LayoutView &view, NamePolicy names);
 
     std::string_view Header() const { return header_; }
     const LayoutView &View() const { return view_; }
@@ -26,6 +26,6 @@ private:
 
 // The listing of a version code 1..8 (ShowVer1 ... ShowVer7); std::logic_error
 // for any other code.
-const ListingSpec &ListingSpecFor(int code);
+const ListingLayout &ListingLayoutFor(int code);
 
 } // namespace rfcal
