@@ -1,10 +1,11 @@
 #include "phonesim/PtyTransport.h"
 
+#include "phonesim/ComEntry.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -57,51 +58,16 @@ bool PtyTransport::Publish(const std::filesystem::path &comDir, int number, cons
         return false;
     }
     Unpublish();
-    const std::string name = "COM" + std::to_string(number);
-    const auto entry = comDir / name;
-    const auto desc = comDir / (name + ".desc");
-    std::error_code ignored;
-    // The description first, so the port is complete when the entry appears.
-    if (description.empty()) {
-        std::filesystem::remove(desc, ignored);
-    } else {
-        const auto temp = comDir / ("." + name + ".desc.tmp");
-        {
-            std::ofstream out(temp, std::ios::trunc);
-            out << description << '\n';
-            if (!out) {
-                return false;
-            }
-        }
-        std::filesystem::rename(temp, desc, ignored);
-        if (ignored) {
-            return false;
-        }
-    }
-    const auto temp = comDir / ("." + name + ".tmp");
-    std::filesystem::remove(temp, ignored);
-    if (symlink(slavePath_.c_str(), temp.c_str()) != 0) {
+    entry_ = PublishComEntry(comDir, number, slavePath_, description);
+    if (entry_.empty()) {
         return false;
     }
-    std::filesystem::rename(temp, entry, ignored);
-    if (ignored) {
-        std::filesystem::remove(temp, ignored);
-        return false;
-    }
-    entry_ = entry;
     number_ = number;
     return true;
 }
 
 void PtyTransport::Unpublish() {
-    if (entry_.empty()) {
-        return;
-    }
-    std::error_code ignored;
-    std::filesystem::remove(entry_, ignored);
-    std::filesystem::path desc = entry_;
-    desc += ".desc";
-    std::filesystem::remove(desc, ignored);
+    RemoveComEntry(entry_);
     entry_.clear();
 }
 

@@ -1,5 +1,6 @@
 # Base of the simulated phone: transports, journal, scenarios, responders.
 list(APPEND PHONESIM_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/ComEntry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Journal.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PtyTransport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FakeUsbPhone.cpp

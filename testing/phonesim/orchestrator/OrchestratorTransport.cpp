@@ -1,11 +1,12 @@
 #include "phonesim/OrchestratorTransport.h"
 
+#include "phonesim/ComEntry.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -62,46 +63,15 @@ bool OrchestratorTransport::Publish(const std::filesystem::path &comDir, int num
         return false;
     }
     Unpublish();
-    const std::string name = "COM" + std::to_string(number);
-    const auto entry = comDir / name;
-    const auto desc = comDir / (name + ".desc");
-    std::error_code error;
-    // The description first, so the port is complete when the entry appears.
-    const auto descTemp = comDir / ("." + name + ".desc.tmp");
-    {
-        std::ofstream out(descTemp, std::ios::trunc);
-        out << description << '\n';
-        if (!out) {
-            return false;
-        }
-    }
-    std::filesystem::rename(descTemp, desc, error);
-    if (error) {
+    entry_ = PublishComEntry(comDir, number, slavePath_, description);
+    if (entry_.empty()) {
         return false;
     }
-    const auto temp = comDir / ("." + name + ".tmp");
-    std::filesystem::remove(temp, error);
-    if (symlink(slavePath_.c_str(), temp.c_str()) != 0) {
-        return false;
-    }
-    std::filesystem::rename(temp, entry, error);
-    if (error) {
-        std::filesystem::remove(temp, error);
-        return false;
-    }
-    entry_ = entry;
     return true;
 }
 
 void OrchestratorTransport::Unpublish() {
-    if (entry_.empty()) {
-        return;
-    }
-    std::error_code ignored;
-    std::filesystem::remove(entry_, ignored);
-    std::filesystem::path desc = entry_;
-    desc += ".desc";
-    std::filesystem::remove(desc, ignored);
+    RemoveComEntry(entry_);
     entry_.clear();
 }
 
