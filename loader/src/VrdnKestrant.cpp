@@ -41,12 +41,15 @@ int VrdnKestrant::ReadReply(unsigned char *reply, unsigned length) {
 
 int VrdnKestrant::SendSectorEx(const unsigned char *data, uint32_t length, bool progress,
                                uint32_t &checksum) {
-    checksum = kestrant::Sum8(data, length);
+    // Each piece is summed once it is written, while the line still holds
+    // bytes for the phone, rather than the whole sector before the first.
+    checksum = 0;
     for (uint32_t sent = 0; sent < length;) {
         const uint32_t piece = std::min(kPieceSize, length - sent);
         const int result = WriteBuffer(data + sent, piece);
         if (result != 0)
             return result;
+        checksum = (checksum + kestrant::Sum8(data + sent, piece)) & 0xFF;
         sent += piece;
         if (progress && m_pUpdateProgressEventHandler)
             m_pUpdateProgressEventHandler(static_cast<int>(GetPortNumber()), piece);

@@ -141,14 +141,22 @@ int VrdnKestrant::ProcessUSBDownloadNUImage(std::FILE *file, uint64_t address, u
         VrdnKestrant &loader;
         std::FILE *file;
         std::unique_ptr<unsigned char[]> buffer;
+        // A sector read ahead from aheadFrom while the phone took in the
+        // previous one; the file goes on at aheadTo.
+        uint32_t aheadSize = 0;
+        uint64_t aheadFrom = 0;
+        uint64_t aheadTo = 0;
         FileSectors(VrdnKestrant &owner, std::FILE *source) : loader(owner), file(source) {}
         int Prepare() override {
             buffer = kestrant::AllocateBuffer(loader.LargestSector());
             return buffer ? kOk : kNoMemory;
         }
         int Next(uint32_t size, const unsigned char *&data, uint32_t &length, bool &progress) override {
-            std::memset(buffer.get(), 0, size);
-            if (!loader.GetSector(file, buffer.get(), size)) {
+            const bool ready = aheadSize == size && aheadFrom == loader.m_ReadPosition;
+            aheadSize = 0;
+            if (ready) {
+                loader.m_ReadPosition = aheadTo;
+            } else if (!loader.GetSector(file, buffer.get(), size)) {
                 loader.LogGetSectorFailed();
                 return kTransferFailed;
             }
@@ -157,6 +165,17 @@ int VrdnKestrant::ProcessUSBDownloadNUImage(std::FILE *file, uint64_t address, u
             length = size;
             progress = true;
             return kOk;
+        }
+        void ReadAhead(uint32_t size) override {
+            // Quietly: past the end, or when the phone asks for another size,
+            // Next reads (and reports) as usual.
+            aheadSize = 0;
+            uint64_t position = loader.m_ReadPosition;
+            if (loader.ReadSectorAt(file, position, buffer.get(), size, false)) {
+                aheadSize = size;
+                aheadFrom = loader.m_ReadPosition;
+                aheadTo = position;
+            }
         }
     } source(*this, file);
     return RunSectorLoop(kFilePrefix, source);
@@ -220,6 +239,9 @@ int VrdnKestrant::RunSectorLoop(const char *prefix, SectorSource &source) {
                 return kTransferFailed;
             }
             sent = true;
+            // The phone still has the sector's tail to take in and sum: the
+            // next sector is read meanwhile, so the line does not wait on the file.
+            source.ReadAhead(length);
             break;
         }
         case kFinished:
@@ -249,13 +271,23 @@ void VrdnKestrant::LogGetSectorFailed() { KESTRANT_LOG(kSeverityError, "GetSecto
 void VrdnKestrant::LogSending(const char *text) { KESTRANT_LOG(kSeverityVerbose, "%s", text); }
 
 bool VrdnKestrant::GetSector(std::FILE *file, unsigned char *buffer, uint32_t size) {
+    return ReadSectorAt(file, m_ReadPosition, buffer, size, true);
+}
+
+bool VrdnKestrant::ReadSectorAt(std::FILE *file, uint64_t &position, unsigned char *buffer, uint32_t size,
+                                bool report) {
     if (m_bSparseInProgress)
-        return GetSparseSector(file, buffer, size);
-    kestrant::SeekOrReport(file, m_ReadPosition);
+        return ReadSparseSectorAt(file, position, buffer, size, report);
+    if (!report && fseeko(file, static_cast<off_t>(position), SEEK_SET) != 0)
+        return false;
+    if (report)
+        kestrant::SeekOrReport(file, position);
     const size_t got = std::fread(buffer, 1, size, file);
-    m_ReadPosition = kestrant::FilePosition(file);
+    position = kestrant::FilePosition(file);
     if (got == size)
         return true;
+    if (!report)
+        return false;
     if (std::ferror(file))
         KESTRANT_LOG(kSeverityError, "ERROR, fread failed.\n");
     KESTRANT_LOG(kSeverityError, "ERROR, fread failed. bytesRead(%d) != sector_size(%d)\n",
@@ -263,13 +295,14 @@ bool VrdnKestrant::GetSector(std::FILE *file, unsigned char *buffer, uint32_t si
     return false;
 }
 
-bool VrdnKestrant::GetSparseSector(std::FILE *file, unsigned char *buffer, uint32_t size) {
+bool VrdnKestrant::ReadSparseSectorAt(std::FILE *file, uint64_t &position, unsigned char *buffer, uint32_t size,
+                                      bool report) {
     const SparseRun *run = nullptr;
     size_t index = 0;
     for (const SparseRun &candidate : m_Runs) {
         for (index = 0; index < candidate.pieces.size(); ++index) {
             const SparsePiece &piece = candidate.pieces[index];
-            if (piece.start <= m_ReadPosition && m_ReadPosition <= piece.end) {
+            if (piece.start <= position && position <= piece.end) {
                 run = &candidate;
                 break;
             }
@@ -278,31 +311,37 @@ bool VrdnKestrant::GetSparseSector(std::FILE *file, unsigned char *buffer, uint3
             break;
     }
     if (!run) {
-        KESTRANT_LOG(kSeverityError, "ERROR, seek ext4 fp failed.");
+        if (report)
+            KESTRANT_LOG(kSeverityError, "ERROR, seek ext4 fp failed.");
         return false;
     }
-    uint64_t position = m_ReadPosition;
+    uint64_t at = position;
     uint32_t done = 0;
     while (done < size) {
         if (index == run->pieces.size()) {
-            KESTRANT_LOG(kSeverityError, "ERROR, read ext4 file failed.");
+            if (report)
+                KESTRANT_LOG(kSeverityError, "ERROR, read ext4 file failed.");
             return false;
         }
         const SparsePiece &piece = run->pieces[index];
-        const uint32_t take = static_cast<uint32_t>(std::min<uint64_t>(piece.end - position, size - done));
+        const uint32_t take = static_cast<uint32_t>(std::min<uint64_t>(piece.end - at, size - done));
         if (take > 0) {
-            kestrant::SeekOrReport(file, position);
+            if (!report && fseeko(file, static_cast<off_t>(at), SEEK_SET) != 0)
+                return false;
+            if (report)
+                kestrant::SeekOrReport(file, at);
             if (std::fread(buffer + done, 1, take, file) != take) {
-                KESTRANT_LOG(kSeverityError, "ERROR, read ext4 file failed.");
+                if (report)
+                    KESTRANT_LOG(kSeverityError, "ERROR, read ext4 file failed.");
                 return false;
             }
             done += take;
-            position += take;
+            at += take;
         }
         if (done < size && ++index < run->pieces.size())
-            position = run->pieces[index].start;
+            at = run->pieces[index].start;
     }
-    m_ReadPosition = kestrant::FilePosition(file);
+    position = kestrant::FilePosition(file);
     return true;
 }
 

@@ -305,8 +305,19 @@ long SerialIo::WriteSome(const uint8_t *buffer, size_t length, uint32_t waitMs) 
     const uint32_t budget = WriteBudget(length);
     const uint32_t limit = budget > 0 ? std::min(waitMs, budget) : waitMs;
     for (;;) {
+        // A line that took only part of the last write has no room yet:
+        // waiting first saves the write that would only say EAGAIN (a
+        // syscall per refill of the line's small buffer on a fast stream).
+        if (lineFull_) {
+            lineFull_ = false;
+            const long wait = Remaining(start, limit);
+            if (wait > 0 && WaitForRoom(wait) < 0) {
+                return -1;
+            }
+        }
         const ssize_t n = ::write(fd_, buffer, length);
         if (n > 0) {
+            lineFull_ = static_cast<size_t>(n) < length;
             return static_cast<long>(n);
         }
         if (n < 0 && errno == EINTR) {
@@ -316,12 +327,9 @@ long SerialIo::WriteSome(const uint8_t *buffer, size_t length, uint32_t waitMs) 
             lastError_ = errno;
             return -1;
         }
-        const long wait = Remaining(start, limit);
-        if (wait <= 0) {
+        lineFull_ = true;
+        if (Remaining(start, limit) <= 0) {
             return 0;
-        }
-        if (WaitForRoom(wait) < 0) {
-            return -1;
         }
     }
 }
@@ -331,6 +339,7 @@ bool SerialIo::Purge() {
         lastError_ = errno;
         return false;
     }
+    lineFull_ = false;
     return true;
 }
 

@@ -156,6 +156,9 @@ protected:
         virtual int Prepare() = 0;
         // The bytes of the next sector of size bytes: kOk, or kTransferFailed.
         virtual int Next(uint32_t size, const unsigned char *&data, uint32_t &length, bool &progress) = 0;
+        // After a sector went out: the source may get the next one of this
+        // size ready, quietly; Next decides whether it is the one asked for.
+        virtual void ReadAhead(uint32_t /*size*/) {}
     };
     int RunSectorLoop(const char *prefix, SectorSource &source);
     void LogGetSectorFailed();
@@ -164,7 +167,12 @@ protected:
     int ReadImageHeader(std::FILE *file, uint32_t &word1, uint32_t &word2, bool &wordsMissing);
     int ProcessUSBDownloadNUImage(std::FILE *file, uint64_t address, uint64_t size, int flags);
     bool GetSector(std::FILE *file, unsigned char *buffer, uint32_t size);
-    bool GetSparseSector(std::FILE *file, unsigned char *buffer, uint32_t size);
+    // Reads size bytes from position on (plainly, or across the pieces of
+    // the sparse run in progress) and moves position on; report logs why
+    // it failed.
+    bool ReadSectorAt(std::FILE *file, uint64_t &position, unsigned char *buffer, uint32_t size, bool report);
+    bool ReadSparseSectorAt(std::FILE *file, uint64_t &position, unsigned char *buffer, uint32_t size,
+                            bool report);
     int ProcessUSBDownloadExt4Image(std::FILE *file, uint64_t address);
     int BuildSparseRuns(std::FILE *file, uint64_t address);
     int DownloadBuffer(const unsigned char *buffer, uint64_t address, uint64_t size, int kind);

@@ -257,5 +257,27 @@ TEST_F(FlashImageTest, AFirstSmallSectorDoesNotSizeTheBuffer) {
     ExpectClean();
 }
 
+TEST_F(FlashImageTest, SectorsOfChangingSizeEachComeFromTheirPlaceInTheFile) {
+    // The next sector is read while the phone takes in the last one, at the
+    // last one's size; a phone that asks for another size must still get the
+    // bytes that follow, and the end of the file must not be read as a sector.
+    FlashLoaderFaults faults;
+    faults.sectors = {{0x1000, SumWord::Correct},
+                      {0x1000, SumWord::Correct},
+                      {0x3000, SumWord::Correct},
+                      {0x800, SumWord::Correct},
+                      {0x800, SumWord::Correct}};
+    phone_->SetFaults(faults);
+    const std::string image = Pattern(0x6000 + 0x84000 + 7, 8);
+    EXPECT_EQ(loader_->Flash(MakeDescriptor("boot", "0x40000", "0", File("image.bin", image)), 2, 0), 0);
+    Settle();
+    ASSERT_EQ(phone_->Transfers().size(), 1u);
+    EXPECT_EQ(phone_->Transfers()[0].sectors,
+              (std::vector<uint32_t>{0x1000, 0x1000, 0x3000, 0x800, 0x800, 0x84000, 7}));
+    EXPECT_EQ(phone_->ReadMemory(0x40000, image.size()), AsVector(image));
+    EXPECT_FALSE(log_.Contains("fread failed")) << log_.Dump();
+    ExpectClean();
+}
+
 } // namespace
 } // namespace kestrant_test

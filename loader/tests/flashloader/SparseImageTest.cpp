@@ -94,6 +94,30 @@ TEST_F(SparseImageTest, SectorsCrossTheChunkHeadersOfOneRun) {
     ExpectClean();
 }
 
+TEST_F(SparseImageTest, SectorsOfChangingSizeAcrossPiecesAndRuns) {
+    // Sectors read ahead at the last size cross the chunk headers of a run;
+    // one asked for at another size, or the short last one of a run, is read
+    // again from its own place, and nothing is read beyond a run.
+    FlashLoaderSettings settings;
+    settings.sectorSize = 5000;
+    phone_->SetSettings(settings);
+    vrdn::phonesim::FlashLoaderFaults faults;
+    faults.sectors = {{4000, vrdn::phonesim::SumWord::Correct},
+                      {4000, vrdn::phonesim::SumWord::Correct},
+                      {4288, vrdn::phonesim::SumWord::Correct}};
+    phone_->SetFaults(faults);
+    const std::vector<SparseChunk> chunks = {
+        {kRaw, 1, Blocks(1, 11)}, {kRaw, 2, Blocks(2, 12)}, {kDontCare, 1, ""}, {kRaw, 3, Blocks(3, 13)}};
+    EXPECT_EQ(FlashSparse(chunks), 0);
+    const auto transfers = phone_->Transfers();
+    ASSERT_EQ(transfers.size(), 2u);
+    EXPECT_EQ(transfers[0].sectors, (std::vector<uint32_t>{4000, 4000, 4288}));
+    EXPECT_EQ(transfers[1].sectors, (std::vector<uint32_t>{5000, 5000, 2288}));
+    ExpectFlash(chunks);
+    EXPECT_FALSE(log_.Contains("ext4")) << log_.Dump();
+    ExpectClean();
+}
+
 TEST_F(SparseImageTest, LeadingDontCareMovesTheFirstRun) {
     const std::vector<SparseChunk> chunks = {{kDontCare, 2, ""}, {kRaw, 1, Blocks(1, 6)}};
     EXPECT_EQ(FlashSparse(chunks), 0);

@@ -88,6 +88,8 @@ private:
     int fd_;
     int lastError_ = 0;
     Timeouts timeouts_;
+    // The last WriteSome left bytes behind: the next one waits for room first.
+    bool lineFull_ = false;
 };
 
 } // namespace vrdn::platform
