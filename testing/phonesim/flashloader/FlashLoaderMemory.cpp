@@ -12,6 +12,8 @@ bool FlashLoaderMemory::Contains(uint64_t address, uint64_t length) const {
 }
 
 FlashLoaderMemory::Page &FlashLoaderMemory::PageFor(uint64_t index, size_t offset, size_t length) {
+    if (lastPage_ && lastIndex_ == index)
+        return *lastPage_;
     auto &slot = pages_[index];
     if (!slot) {
         // Only the bytes this write leaves alone need the erased fill.
@@ -19,6 +21,8 @@ FlashLoaderMemory::Page &FlashLoaderMemory::PageFor(uint64_t index, size_t offse
         std::memset(slot->data(), kErased, offset);
         std::memset(slot->data() + offset + length, kErased, kPageSize - offset - length);
     }
+    lastIndex_ = index;
+    lastPage_ = slot.get();
     return *slot;
 }
 
@@ -60,6 +64,7 @@ std::vector<uint8_t> FlashLoaderMemory::Read(uint64_t address, size_t length) co
 void FlashLoaderMemory::Erase(uint64_t first, uint64_t last) {
     if (first > last || first >= size_)
         return;
+    lastPage_ = nullptr; // its page may go
     last = std::min(last, size_ - 1);
     const uint64_t firstPage = first / kPageSize;
     const uint64_t lastPage = last / kPageSize;
@@ -86,6 +91,9 @@ void FlashLoaderMemory::Erase(uint64_t first, uint64_t last) {
     }
 }
 
-void FlashLoaderMemory::EraseAll() { pages_.clear(); }
+void FlashLoaderMemory::EraseAll() {
+    lastPage_ = nullptr;
+    pages_.clear();
+}
 
 } // namespace vrdn::phonesim

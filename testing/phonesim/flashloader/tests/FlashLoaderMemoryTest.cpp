@@ -57,5 +57,20 @@ TEST(FlashLoaderMemory, EraseFillsTheRangeOnly) {
     EXPECT_EQ(memory.Read(5, 1), std::vector<uint8_t>{0xFF});
 }
 
+TEST(FlashLoaderMemory, AWriteAfterItsPageWasErasedFindsAFreshPage) {
+    const uint8_t one = 0x22, two = 0x33;
+    for (const bool whole : {true, false}) {
+        FlashLoaderMemory memory;
+        memory.Write(0x2000, &one, 1);
+        if (whole)
+            memory.EraseAll();
+        else
+            memory.Erase(0x2000, 0x2FFF);
+        memory.Write(0x2001, &two, 1);
+        EXPECT_EQ(memory.Read(0x2000, 3), (std::vector<uint8_t>{0xFF, two, 0xFF})) << whole;
+        EXPECT_EQ(memory.PagesInUse(), 1u);
+    }
+}
+
 } // namespace
 } // namespace vrdn::phonesim

@@ -19,6 +19,9 @@ public:
 
     // Sizes below kMinimumSize are raised to it.
     explicit FlashLoaderMemory(uint64_t size = kMinimumSize);
+    // The last page written is remembered by address: the flash is not copied or moved.
+    FlashLoaderMemory(const FlashLoaderMemory &) = delete;
+    FlashLoaderMemory &operator=(const FlashLoaderMemory &) = delete;
 
     uint64_t Size() const { return size_; }
     // True when [address, address + length) lies inside the flash.
@@ -41,6 +44,10 @@ private:
 
     uint64_t size_;
     std::unordered_map<uint64_t, std::unique_ptr<Page>> pages_;
+    // A sector streams through one page after the other: the page of the
+    // last write is kept at hand so the stream does not search for it again.
+    uint64_t lastIndex_ = 0;
+    Page *lastPage_ = nullptr;
 };
 
 } // namespace vrdn::phonesim
