@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BenchFolder.h"
+#include "Placement.h"
 #include "PtyPhone.h"
 #include "QuietLogger.h"
 #include "kestrant/LoaderManager.h"
@@ -77,6 +78,7 @@ DownloadRun Download(const std::string &image, int kind,
     for (const auto &[address, bytes] : expected)
         phone->WriteMemory(address, std::vector<uint8_t>(bytes.size(), 0));
 
+    RunOn(Side::Host);
     const auto begin = std::chrono::steady_clock::now();
     run.result = loader->Flash(descriptor, kind, 0);
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();

@@ -5,6 +5,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Placement.h"
+
 namespace bench {
 
 namespace {
@@ -46,6 +48,7 @@ bool PtyPhone::Publish(const std::filesystem::path &comDir, int number) {
 }
 
 void PtyPhone::Pump() {
+    RunOn(Side::Phone);
     std::vector<uint8_t> buffer(kReadChunk);
     std::vector<uint8_t> answer;
     while (true) {

@@ -8,6 +8,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Placement.h"
+
 namespace bench {
 
 namespace {
@@ -42,7 +44,9 @@ double RawPtySeconds(size_t size) {
     tcsetattr(slave.Get(), TCSANOW, &raw);
 
     const auto start = std::chrono::steady_clock::now();
+    RunOn(Side::Host);
     std::thread reader([&] {
+        RunOn(Side::Phone);
         std::vector<char> buffer(kChunk);
         size_t got = 0;
         while (got < size) {

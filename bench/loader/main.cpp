@@ -2,11 +2,13 @@
 // writes), the rate of a 64 MiB raw image written by VrdnKestrant through the
 // serial port to the simulated flash loader on the same kind of pty, and the
 // payload rate of a sparse image with 64 MiB of RAW data in several runs.
-// Each is the best of a few runs; the ratios to the raw rate are the figures.
+// The rates are the best of a few rounds; the ratios to the raw rate, taken
+// round by round, are the figures.
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "LoaderRate.h"
 #include "RawPtyRate.h"
@@ -17,6 +19,12 @@ constexpr size_t kFullSize = 64 * kMiB;
 constexpr size_t kShortSize = 8 * kMiB;
 constexpr int kFullRepeats = 5;
 constexpr double kTarget = 0.85;
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
 
 double Rate(size_t size, double seconds) {
     return seconds > 0 ? static_cast<double>(size) / kMiB / seconds : 0;
@@ -32,9 +40,15 @@ int main(int argc, char **argv) {
     const size_t size = shortRun ? kShortSize : kFullSize;
     const int repeats = shortRun ? 1 : kFullRepeats;
 
+    // Each round measures the raw rate right before its two downloads; the
+    // ratios are taken within a round, under the same conditions, and the
+    // median of the rounds is the figure (one lucky or unlucky round does not
+    // decide it).
     double raw = 0, image = 0, sparse = 0;
+    std::vector<double> imageRatios, sparseRatios;
     for (int round = 0; round < repeats; ++round) {
-        raw = std::max(raw, Rate(size, bench::RawPtySeconds(size)));
+        const double roundRaw = Rate(size, bench::RawPtySeconds(size));
+        raw = std::max(raw, roundRaw);
         const bench::DownloadRun imageRun = bench::RawImageDownload(size);
         if (imageRun.result != 0 || !imageRun.identical) {
             std::fprintf(stderr, "raw image download failed: result %d, flash %s\n", imageRun.result,
@@ -49,12 +63,22 @@ int main(int argc, char **argv) {
             return 1;
         }
         sparse = std::max(sparse, Rate(size, sparseRun.seconds));
+        if (roundRaw <= 0) {
+            std::fputs("cannot measure the raw pty rate\n", stderr);
+            return 1;
+        }
+        imageRatios.push_back(Rate(size, imageRun.seconds) / roundRaw);
+        sparseRatios.push_back(Rate(size, sparseRun.seconds) / roundRaw);
     }
-    std::printf("bytes per transfer        %zu MiB, best of %d\n", size / kMiB, repeats);
+    const double imageRatio = Median(imageRatios);
+    const double sparseRatio = Median(sparseRatios);
+    std::printf("bytes per transfer        %zu MiB, %d round%s (rates: best round)\n", size / kMiB, repeats,
+                repeats == 1 ? "" : "s");
     std::printf("(a) raw pty               %8.1f MiB/s\n", raw);
-    std::printf("(b) raw image by Flash    %8.1f MiB/s  (b)/(a) = %.2f\n", image, image / raw);
-    std::printf("(c) sparse image payload  %8.1f MiB/s  (c)/(a) = %.2f\n", sparse, sparse / raw);
-    const bool met = image / raw >= kTarget && sparse / raw >= kTarget;
+    std::printf("(b) raw image by Flash    %8.1f MiB/s  (b)/(a) = %.2f\n", image, imageRatio);
+    std::printf("(c) sparse image payload  %8.1f MiB/s  (c)/(a) = %.2f\n", sparse, sparseRatio);
+    std::printf("ratios: median of the rounds, each download against the raw rate of its round\n");
+    const bool met = imageRatio >= kTarget && sparseRatio >= kTarget;
     std::printf("target %.0f%% of the raw rate: %s\n", kTarget * 100, met ? "met" : "not met");
     return 0;
 }

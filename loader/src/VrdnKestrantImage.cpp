@@ -141,12 +141,16 @@ int VrdnKestrant::ProcessUSBDownloadNUImage(std::FILE *file, uint64_t address, u
         VrdnKestrant &loader;
         std::FILE *file;
         std::unique_ptr<unsigned char[]> buffer;
+        // Bytes of the transfer not sent yet: a phone asks for the last,
+        // short sector by what is left.
+        uint64_t left;
         // A sector read ahead from aheadFrom while the phone took in the
         // previous one; the file goes on at aheadTo.
         uint32_t aheadSize = 0;
         uint64_t aheadFrom = 0;
         uint64_t aheadTo = 0;
-        FileSectors(VrdnKestrant &owner, std::FILE *source) : loader(owner), file(source) {}
+        FileSectors(VrdnKestrant &owner, std::FILE *source, uint64_t transfer)
+            : loader(owner), file(source), left(transfer) {}
         int Prepare() override {
             buffer = kestrant::AllocateBuffer(loader.LargestSector());
             return buffer ? kOk : kNoMemory;
@@ -164,12 +168,16 @@ int VrdnKestrant::ProcessUSBDownloadNUImage(std::FILE *file, uint64_t address, u
             data = buffer.get();
             length = size;
             progress = true;
+            left -= std::min<uint64_t>(left, size);
             return kOk;
         }
         void ReadAhead(uint32_t size) override {
             // Quietly: past the end, or when the phone asks for another size,
             // Next reads (and reports) as usual.
             aheadSize = 0;
+            size = static_cast<uint32_t>(std::min<uint64_t>(size, left));
+            if (size == 0)
+                return;
             uint64_t position = loader.m_ReadPosition;
             if (loader.ReadSectorAt(file, position, buffer.get(), size, false)) {
                 aheadSize = size;
@@ -177,7 +185,7 @@ int VrdnKestrant::ProcessUSBDownloadNUImage(std::FILE *file, uint64_t address, u
                 aheadTo = position;
             }
         }
-    } source(*this, file);
+    } source(*this, file, size);
     return RunSectorLoop(kFilePrefix, source);
 }
 
@@ -295,8 +303,8 @@ bool VrdnKestrant::ReadSectorAt(std::FILE *file, uint64_t &position, unsigned ch
     return false;
 }
 
-bool VrdnKestrant::ReadSparseSectorAt(std::FILE *file, uint64_t &position, unsigned char *buffer, uint32_t size,
-                                      bool report) {
+bool VrdnKestrant::ReadSparseSectorAt(std::FILE *file, uint64_t &position, unsigned char *buffer,
+                                      uint32_t size, bool report) {
     const SparseRun *run = nullptr;
     size_t index = 0;
     for (const SparseRun &candidate : m_Runs) {
