@@ -4,34 +4,11 @@
 
 #include "ostrel/LogTypes.h"
 #include "ostrel/LoggingException.h"
+#include "vrdn/platform/utf8.h"
 
 namespace {
 
 constexpr const char *kBadName = "Failed to get format name of queue";
-constexpr char32_t kMaxCodePoint = 0x10FFFF;
-constexpr char32_t kSurrogateFirst = 0xD800;
-constexpr char32_t kSurrogateLast = 0xDFFF;
-
-void AppendUtf8(std::string &out, char32_t c) {
-    if (c > kMaxCodePoint || (c >= kSurrogateFirst && c <= kSurrogateLast)) {
-        throw LoggingException(kBadName);
-    }
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
 
 } // namespace
 
@@ -45,8 +22,7 @@ std::string MsmqLogHandler::FormatName(const wchar_t *queuePath) {
         if (*c == L'/') {
             throw LoggingException(kBadName);
         }
-        AppendUtf8(name, static_cast<char32_t>(*c));
-        if (name.size() > kMaxFormatName) {
+        if (!vrdn::platform::AppendUtf8(name, static_cast<char32_t>(*c)) || name.size() > kMaxFormatName) {
             throw LoggingException(kBadName);
         }
     }

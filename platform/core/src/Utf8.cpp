@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
-namespace vrdn::platform::detail {
+#include "vrdn/platform/utf8.h"
+
+namespace vrdn::platform {
 
 namespace {
 
@@ -10,6 +12,33 @@ constexpr uint32_t kReplacement = 0xFFFD;
 constexpr uint32_t kMaxScalar = 0x10FFFF;
 
 bool IsSurrogate(uint32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+} // namespace
+
+bool AppendUtf8(std::string &out, char32_t c) {
+    if (c > kMaxScalar || IsSurrogate(c))
+        return false;
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+    return true;
+}
+
+namespace detail {
+
+namespace {
 
 // Length of the valid sequence at bytes[i] and its value; 0 when invalid.
 size_t DecodeOne(std::string_view bytes, size_t i, uint32_t &value) {
@@ -64,26 +93,12 @@ std::string EncodeUtf8(std::wstring_view text) {
     std::string out;
     out.reserve(text.size());
     for (wchar_t w : text) {
-        uint32_t c = static_cast<uint32_t>(w);
-        if (c > kMaxScalar || IsSurrogate(c))
-            c = kReplacement;
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
+        if (!AppendUtf8(out, static_cast<char32_t>(static_cast<uint32_t>(w))))
+            AppendUtf8(out, kReplacement);
     }
     return out;
 }
 
-} // namespace vrdn::platform::detail
+} // namespace detail
+
+} // namespace vrdn::platform

@@ -86,6 +86,15 @@ TEST(IniWrite, WideWritesUtf8) {
     EXPECT_STREQ(out, L"\u00FC\u20AC");
 }
 
+TEST(IniWrite, WideTextThatIsNotUnicodeWritesReplacementCharacters) {
+    TempDir dir;
+    auto file = dir / "w.ini";
+    const std::wstring value{L'a', wchar_t(0xD800), wchar_t(0x110000), L'b'};
+    ASSERT_TRUE(IniWriteString(L"s", L"k", value.c_str(), file));
+    const std::string replacement = "\xEF\xBF\xBD"; // U+FFFD
+    EXPECT_EQ(TempDir::ReadFile(file), "[s]\nk=a" + replacement + replacement + "b\n");
+}
+
 TEST(IniWrite, RefusesWhatWouldBreakTheFile) {
     TempDir dir;
     auto file = dir.WriteFile("a.ini", "[s]\nk=1\n");
