@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "NoCase.h"
 #include "vrdn/platform/dynlib.h"
 #include "vrdn/platform/program.h"
 
@@ -32,21 +33,11 @@ std::optional<std::string> OverrideFor(const std::string &name) {
     return it->second;
 }
 
-bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
-    if (s.size() < suffix.size())
-        return false;
-    return std::equal(suffix.begin(), suffix.end(), s.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                      [](char a, char b) {
-                          return std::tolower(static_cast<unsigned char>(a)) ==
-                                 std::tolower(static_cast<unsigned char>(b));
-                      });
-}
-
 // "Carvolt.dll" -> "libcarvolt.so"; empty for a name that is not a plain
 // file name, so no path from input ever reaches dlopen.
 std::string OwnFileName(const std::string &name) {
     std::string base = name;
-    if (EndsWithNoCase(base, kWindowsSuffix))
+    if (detail::EndsWithNoCase(base, kWindowsSuffix))
         base.resize(base.size() - kWindowsSuffix.size());
     if (base.empty() || base == "." || base == ".." || base.find('/') != std::string::npos ||
         base.find('\0') != std::string::npos)

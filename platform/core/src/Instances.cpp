@@ -1,6 +1,5 @@
 // Ending the other running copies of a program, by executable file name, or
 // by executable file and start name.
-#include <cctype>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "NoCase.h"
 #include "Pidfd.h"
 #include "vrdn/platform/process.h"
 
@@ -26,15 +26,6 @@ constexpr std::string_view kDeletedMark = " (deleted)";
 struct DirCloser {
     void operator()(DIR *d) const { closedir(d); }
 };
-
-bool SameNameNoCase(const std::string &a, const std::string &b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 // File name of a process's executable; empty when unreadable (another
 // user's process, a kernel thread, gone).
@@ -129,7 +120,7 @@ std::string StartName(pid_t pid) {
 int EndOtherInstances(const std::string &name) {
     if (name.empty() || name.find('/') != std::string::npos)
         return 0;
-    return EndMatching([&name](pid_t pid) { return SameNameNoCase(ExeName(pid), name); });
+    return EndMatching([&name](pid_t pid) { return detail::EqualsNoCase(ExeName(pid), name); });
 }
 
 int EndOtherInstancesStartedAs(const std::string &startName) {
@@ -141,7 +132,7 @@ int EndOtherInstancesStartedAs(const std::string &startName) {
     const std::string wanted = startName.substr(0, kCommLength);
     return EndMatching([&](pid_t pid) {
         const std::optional<FileId> exe = ExeFile("/proc/" + std::to_string(pid));
-        return exe && *exe == *own && SameNameNoCase(StartName(pid), wanted);
+        return exe && *exe == *own && detail::EqualsNoCase(StartName(pid), wanted);
     });
 }
 

@@ -1,4 +1,3 @@
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -9,6 +8,7 @@
 #include <sys/wait.h>
 #include <thread>
 
+#include "NoCase.h"
 #include "Pidfd.h"
 #include "vrdn/platform/process.h"
 #include "vrdn/platform/program.h"
@@ -193,13 +193,8 @@ bool StartProgram(const std::string &path, const std::vector<std::string> &argv)
 std::string FindOutsideProgram(const std::string &name) {
     std::string file = name;
     // The system names its tools with the Windows suffix; ours have none.
-    if (file.size() > kWindowsProgramSuffix.size()) {
-        std::string tail = file.substr(file.size() - kWindowsProgramSuffix.size());
-        for (char &c : tail)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (tail == kWindowsProgramSuffix)
-            file.resize(file.size() - kWindowsProgramSuffix.size());
-    }
+    if (file.size() > kWindowsProgramSuffix.size() && detail::EndsWithNoCase(file, kWindowsProgramSuffix))
+        file.resize(file.size() - kWindowsProgramSuffix.size());
     if (file.empty() || file == "." || file == ".." || file.find('/') != std::string::npos)
         return {};
     std::string folder = ProgramFolder();
