@@ -10,9 +10,6 @@ CallBackLogHandler::CallBackLogHandler(LogCallback callback, int minimum, bool x
 }
 
 bool CallBackLogHandler::Publish(LogRecord *record) {
-    if (callback_ == nullptr) {
-        return false;
-    }
     if (!Passes(record)) {
         return true;
     }

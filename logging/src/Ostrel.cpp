@@ -13,6 +13,8 @@
 namespace {
 constexpr intptr_t kLowByte = 0xFF;
 constexpr intptr_t kLowWord = 0xFFFF;
+// The formatted message holds what a record accepts.
+constexpr size_t kMaxMessage = SimpleLogRecord::kMaxMessage;
 } // namespace
 
 Ostrel::Ostrel(const char *name) {

@@ -14,8 +14,6 @@
 // published with release so a logging thread sees it whole or not at all.
 class Ostrel final : public ILogger {
 public:
-    static constexpr size_t kMaxMessage = 8192;
-
     // Throws LoggingException "Logger name is NULL".
     explicit Ostrel(const char *name);
     ~Ostrel() override;
