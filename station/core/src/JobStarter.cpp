@@ -15,6 +15,13 @@ namespace tarrowin {
 
 namespace {
 constexpr uint32_t kStopPollMs = 10;
+
+void ReapRetired(StationState &station) {
+    auto &retired = station.retired;
+    for (auto it = retired.begin(); it != retired.end();) {
+        it = (*it)->Ended() ? retired.erase(it) : it + 1;
+    }
+}
 } // namespace
 
 JobStarter::JobStarter(StationState &station) : station_(station) {}
@@ -29,20 +36,17 @@ LoaderBase *JobStarter::TakeLoader(int slotIndex) {
         loader = nullptr;
     }
     if (!loader) {
-        StationLog(station_.Logger(), Severity::Fatal, __LINE__,
-                   "[Port%d]Tarrowin->Failed to create a handler for the Kestrant.", slot.Port());
-        slot.SetState(PortState::Failed);
+        FailSlot(slot);
         return nullptr;
     }
     loader->RegisterUpdateProgressEventHandler(static_cast<UpdateProgressEventHandler>(&UpdateProgress));
     return loader;
 }
 
-void JobStarter::ReapRetired() {
-    auto &retired = station_.retired;
-    for (auto it = retired.begin(); it != retired.end();) {
-        it = (*it)->Ended() ? retired.erase(it) : it + 1;
-    }
+void JobStarter::FailSlot(SlotRecord &slot) {
+    StationLog(station_.Logger(), Severity::Fatal, __LINE__,
+               "[Port%d]Tarrowin->Failed to create a handler for the Kestrant.", slot.Port());
+    slot.SetState(PortState::Failed);
 }
 
 void JobStarter::DropJob(int slotIndex) {
@@ -57,32 +61,42 @@ void JobStarter::DropJob(int slotIndex) {
             station_.retired.push_back(std::move(job));
         }
     }
-    ReapRetired();
+    ReapRetired(station_);
 }
 
-void JobStarter::InitDownloadModeThreads(int slotIndex) {
-    SlotRecord &slot = station_.slots[slotIndex];
-    slot.percent.store(0, kSlotOrder);
-    std::lock_guard<std::mutex> lock(station_.mutex);
+std::unique_ptr<FlashDevice> JobStarter::NewDevice(int slotIndex, const char *stage) {
     if (station_.closing.load()) {
-        return;
+        return nullptr;
     }
+    SlotRecord &slot = station_.slots[slotIndex];
     ILogger *logger = station_.Logger();
     const int port = slot.Port();
-    StationLog(logger, Severity::Info, __LINE__, "[Port%d]Tarrowin->begin InitDownloadModeThreads thread%d",
-               port, slotIndex);
+    StationLog(logger, Severity::Info, __LINE__, "[Port%d]Tarrowin->begin %s thread%d", port, stage, slotIndex);
     DropJob(slotIndex);
     const uint32_t modeWord = slot.modeWord.load(kSlotOrder);
     station_.portSetting.portNumber = port;
     station_.portSetting.portKind = mode::Kind(modeWord);
     LoaderBase *loader = TakeLoader(slotIndex);
     if (!loader) {
-        return;
+        return nullptr;
     }
-    slot.otp.store(mode::OtpBlank(modeWord), kSlotOrder);
-    slot.byteCounter.store(0, kSlotOrder);
     auto device = std::make_unique<FlashDevice>(station_.sink.load(), logger, station_.images, modeWord);
     device->m_pLoader = loader;
+    return device;
+}
+
+void JobStarter::InitDownloadModeThreads(int slotIndex) {
+    SlotRecord &slot = station_.slots[slotIndex];
+    slot.percent.store(0, kSlotOrder);
+    std::lock_guard<std::mutex> lock(station_.mutex);
+    std::unique_ptr<FlashDevice> device = NewDevice(slotIndex, "InitDownloadModeThreads");
+    if (!device) {
+        return;
+    }
+    ILogger *logger = station_.Logger();
+    const int port = slot.Port();
+    slot.otp.store(mode::OtpBlank(static_cast<uint32_t>(device->GetMode())), kSlotOrder);
+    slot.byteCounter.store(0, kSlotOrder);
     station_.jobs[slotIndex] = std::make_unique<JobHandle>(std::move(device), JobHandle::Kind::BootRom);
     JobHandle &job = *station_.jobs[slotIndex];
     job.Job().Create(0);
@@ -93,9 +107,7 @@ void JobStarter::InitDownloadModeThreads(int slotIndex) {
                    "[Port%d]Tarrowin->finish InitDownloadModeThreads thread%d", port, slotIndex);
         return;
     }
-    StationLog(logger, Severity::Fatal, __LINE__,
-               "[Port%d]Tarrowin->Failed to create a handler for the Kestrant.", port);
-    slot.SetState(PortState::Failed);
+    FailSlot(slot);
     // A loader given to a job that never ran would stay in the library's
     // cache and be handed to this port's next stage whatever it asks for.
     job.Stop();
@@ -111,23 +123,12 @@ void JobStarter::LaunchDownload(int slotIndex) {
     slot.SetState(PortState::Working);
     slot.percent.store(0, kSlotOrder);
     std::lock_guard<std::mutex> lock(station_.mutex);
-    if (station_.closing.load()) {
+    std::unique_ptr<FlashDevice> device = NewDevice(slotIndex, "LaunchDownload");
+    if (!device) {
         return;
     }
     ILogger *logger = station_.Logger();
     const int port = slot.Port();
-    StationLog(logger, Severity::Info, __LINE__, "[Port%d]Tarrowin->begin LaunchDownload thread%d", port,
-               slotIndex);
-    DropJob(slotIndex);
-    const uint32_t modeWord = slot.modeWord.load(kSlotOrder);
-    station_.portSetting.portNumber = port;
-    station_.portSetting.portKind = mode::Kind(modeWord);
-    LoaderBase *loader = TakeLoader(slotIndex);
-    if (!loader) {
-        return;
-    }
-    auto device = std::make_unique<FlashDevice>(station_.sink.load(), logger, station_.images, modeWord);
-    device->m_pLoader = loader;
     auto job = std::make_unique<JobHandle>(std::move(device), JobHandle::Kind::Partition);
     DownloadContext context;
     context.window = station_.sink.load();
@@ -145,10 +146,8 @@ void JobStarter::LaunchDownload(int slotIndex) {
             context.control->MarkEnded();
         });
     } catch (const std::system_error &) {
-        StationLog(logger, Severity::Fatal, __LINE__,
-                   "[Port%d]Tarrowin->Failed to create a handler for the Kestrant.", port);
         station_.loaders->ReleaseLoader(raw->m_pLoader.Take());
-        slot.SetState(PortState::Failed);
+        FailSlot(slot);
         return;
     }
     job->Control()->OpenGate();
@@ -195,10 +194,7 @@ bool JobStarter::StopAllJobs(StationState &station, uint32_t waitMs) {
             job.reset();
         }
     }
-    auto &retired = station.retired;
-    for (auto it = retired.begin(); it != retired.end();) {
-        it = (*it)->Ended() ? retired.erase(it) : it + 1;
-    }
+    ReapRetired(station);
     return allEnded;
 }
 

@@ -37,13 +37,17 @@ std::string StationController::Text(uint64_t key) const { return TextOf(station_
 void StationController::Startup(const std::string &programFolder, ICaptionWindow &window) {
     programFolder_ = programFolder;
     ImageInfo::sAppPath = programFolder;
-    const StartupSettings settings = LoadSettings(station_);
-    logLevel_ = settings.logLevel;
-    parts_.view->SetImageFolderText(settings.imageFolder);
+    ReadSettings();
     // The language setting is joined directly: it starts with "/lng/".
     station_.mainTable.LoadCaption(ImageInfo::sAppPath + station_.images.GetLanguage());
     station_.mainTable.SetWindowCaption(window);
     CreateLogger();
+}
+
+void StationController::ReadSettings() {
+    const StartupSettings settings = LoadSettings(station_);
+    logLevel_ = settings.logLevel;
+    parts_.view->SetImageFolderText(settings.imageFolder);
 }
 
 void StationController::CreateLogger() {
@@ -136,9 +140,7 @@ void StationController::BeginConfiguration() {
 
 bool StationController::EndConfiguration(bool ok) {
     if (ok) {
-        const StartupSettings settings = LoadSettings(station_);
-        logLevel_ = settings.logLevel;
-        parts_.view->SetImageFolderText(settings.imageFolder);
+        ReadSettings();
         // Started as this process's last act, once its shutdown is over.
         restart_ = true;
     }

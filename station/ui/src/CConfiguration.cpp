@@ -12,6 +12,7 @@
 #include "tarrowin/CellText.h"
 #include "tarrowin/ControlIds.h"
 #include "tarrowin_ui/Captions.h"
+#include "tarrowin_ui/DialogKeys.h"
 
 namespace tarrowin::ui {
 
@@ -223,16 +224,7 @@ void CConfiguration::OnApply() {
 }
 
 void CConfiguration::keyPressEvent(QKeyEvent *event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        return;
-    case Qt::Key_Escape:
-        event->accept();
-        reject();
-        return;
-    default:
+    if (!TakeDialogKey(*this, event)) {
         QDialog::keyPressEvent(event);
     }
 }

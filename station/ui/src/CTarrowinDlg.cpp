@@ -12,6 +12,7 @@
 #include "tarrowin_ui/CAboutDlg.h"
 #include "tarrowin_ui/CConfiguration.h"
 #include "tarrowin_ui/Captions.h"
+#include "tarrowin_ui/DialogKeys.h"
 
 namespace tarrowin::ui {
 
@@ -155,16 +156,7 @@ void CTarrowinDlg::done(int) {
 }
 
 void CTarrowinDlg::keyPressEvent(QKeyEvent *event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept(); // Enter does not close the dialog
-        return;
-    case Qt::Key_Escape:
-        event->accept();
-        reject();
-        return;
-    default:
+    if (!TakeDialogKey(*this, event)) {
         QDialog::keyPressEvent(event);
     }
 }

@@ -49,15 +49,19 @@ protected:
         app.WriteFile("lng/English.lng", fakes::LanguageText(captions));
     }
 
+    // The fakes of this fixture.
+    CTarrowinDlg::Services Services() {
+        CTarrowinDlg::Services services;
+        services.prompt = &prompt;
+        services.fileDialogs = &files;
+        services.monitor = &monitor;
+        services.launcher = &launcher;
+        services.totalSize = [this](ImageInfo &) { return total; };
+        return services;
+    }
     CTarrowinDlg &Dialog() {
         if (!dialog) {
-            CTarrowinDlg::Services services;
-            services.prompt = &prompt;
-            services.fileDialogs = &files;
-            services.monitor = &monitor;
-            services.launcher = &launcher;
-            services.totalSize = [this](ImageInfo &) { return total; };
-            dialog = std::make_unique<CTarrowinDlg>(app.Path().string(), services);
+            dialog = std::make_unique<CTarrowinDlg>(app.Path().string(), Services());
         }
         return *dialog;
     }
@@ -248,12 +252,7 @@ TEST_F(MainDialogTest, StartBuildsTheInfoLineAndMonitors) {
 
 TEST_F(MainDialogTest, ConfigurationOkRestartsAfterShutdown) {
     bool sawConfigurationMode = false;
-    CTarrowinDlg::Services services;
-    services.prompt = &prompt;
-    services.fileDialogs = &files;
-    services.monitor = &monitor;
-    services.launcher = &launcher;
-    services.totalSize = [this](ImageInfo &) { return total; };
+    CTarrowinDlg::Services services = Services();
     // The configuration dialog ends with OK at once.
     services.runConfiguration = [&](CConfiguration &configuration) {
         sawConfigurationMode = dialog->Station().configurationMode.load();

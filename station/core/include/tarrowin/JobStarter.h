@@ -35,7 +35,11 @@ private:
     LoaderBase *TakeLoader(int slotIndex);
     // Stops the slot's job; it is freed once its thread has ended.
     void DropJob(int slotIndex);
-    void ReapRetired();
+    // What both stages do first: drop the old job, aim the port setting at
+    // the slot and take a loader; null while closing or without a loader.
+    std::unique_ptr<FlashDevice> NewDevice(int slotIndex, const char *stage);
+    // The FATAL line and state 9.
+    void FailSlot(SlotRecord &slot);
 
     StationState &station_;
 };

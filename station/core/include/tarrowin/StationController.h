@@ -60,6 +60,8 @@ public:
     JobStarter &Starter() { return starter_; }
 
 private:
+    // Reads the settings file into the station, the log level and the folder line.
+    void ReadSettings();
     void CreateLogger();
     void UpdateInfoLine();
     std::string Text(uint64_t key) const;
