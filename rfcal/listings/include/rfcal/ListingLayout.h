@@ -24,8 +24,7 @@ private:
     std::vector<std::string> names_;
 };
 
-// The listing of a version code 1..8 (ShowVer1 ... ShowVer7); std::logic_error
-// for any other code.
+// The listing of a version code 1..8; std::logic_error for any other code.
 const ListingLayout &ListingLayoutFor(int code);
 
 } // namespace rfcal

@@ -23,7 +23,7 @@ void CalFileDlg::OnConvertVer1ToVer2() {
     RfVersionCode = kRfVer2;
     ConvertVer1ToVer2(sNewCalibMeasVer1, sNewCalibMeasVer2);
     feedback = kNewRecordShown;
-    ShowVer2();
+    ShowVersion(kRfVer2);
 }
 
 void CalFileDlg::OnConvertVer2ToVer3() {
@@ -35,7 +35,7 @@ void CalFileDlg::OnConvertVer2ToVer3() {
     RfVersionCode = kRfVer3;
     ConvertVer2ToVer3(sNewCalibMeasVer2, sNewCalibMeasVer3);
     feedback = kNewRecordShown;
-    ShowVer3();
+    ShowVersion(kRfVer3);
 }
 
 void CalFileDlg::OnConvertVer3ToVer5() {
@@ -46,7 +46,7 @@ void CalFileDlg::OnConvertVer3ToVer5() {
     RfVersionCode = kRfVer5;
     ConvertVer3ToVer5(sNewCalibMeasVer3, sNewCalibMeasVer5);
     feedback = kNewRecordShown;
-    ShowVer5();
+    ShowVersion(kRfVer5);
 }
 
 void CalFileDlg::OnConvertVer5ToVer6() {
@@ -57,31 +57,21 @@ void CalFileDlg::OnConvertVer5ToVer6() {
     RfVersionCode = kRfVer6;
     ConvertVer5ToVer6(sNewCalibMeasVer5, sNewCalibMeasVer6);
     feedback = kNewRecordShown;
-    ShowVer6();
+    ShowVersion(kRfVer6);
 }
 
 void CalFileDlg::OnZeroFreqComp() {
     switch (RfVersionCode) {
     case kRfVer5:
         ZeroFreqCompVer5(sNewCalibMeasVer5);
-        feedback = kFreqZeroed;
-        ShowVer5();
-        return;
+        break;
     case kRfVer6:
-        ZeroFreqCompVer6(sNewCalibMeasVer6);
-        feedback = kFreqZeroed;
-        ShowVer6();
-        return;
     case kRfVer6Dep:
         ZeroFreqCompVer6(sNewCalibMeasVer6);
-        feedback = kFreqZeroed;
-        ShowVer6Dep();
-        return;
+        break;
     case kRfVer7:
         ZeroFreqCompVer7(sNewCalibMeasVer7);
-        feedback = kFreqZeroed;
-        ShowVer7();
-        return;
+        break;
     case kRfNone:
         Report(kNothingLoaded);
         return;
@@ -89,35 +79,23 @@ void CalFileDlg::OnZeroFreqComp() {
         Report(kNoFreqTables);
         return;
     }
+    feedback = kFreqZeroed;
+    ShowVersion(RfVersionCode);
 }
 
 void CalFileDlg::OnZeroTempComp() {
     switch (RfVersionCode) {
     case kRfVer5:
         ZeroTempCompVer5(sNewCalibMeasVer5);
-        feedback = kTempZeroed;
-        ShowVer5();
-        return;
+        break;
     case kRfVer6:
-        ZeroTempCompVer6(sNewCalibMeasVer6);
-        feedback = kTempZeroed;
-        ShowVer6();
-        return;
     case kRfVer6Dep:
-        ZeroTempCompVer6(sNewCalibMeasVer6);
-        feedback = kTempZeroed;
-        ShowVer6Dep();
-        return;
     case kRfVer6Ind:
         ZeroTempCompVer6(sNewCalibMeasVer6);
-        feedback = kTempZeroed;
-        ShowVer6Ind();
-        return;
+        break;
     case kRfVer7:
         ZeroTempCompVer7(sNewCalibMeasVer7);
-        feedback = kTempZeroed;
-        ShowVer7();
-        return;
+        break;
     case kRfNone:
         Report(kNothingLoaded);
         return;
@@ -125,6 +103,8 @@ void CalFileDlg::OnZeroTempComp() {
         Report(kNoTempTables);
         return;
     }
+    feedback = kTempZeroed;
+    ShowVersion(RfVersionCode);
 }
 
 } // namespace rfcal

@@ -40,7 +40,7 @@ bool CalFileDlg::ReadRfFile() {
     feedback += row.doneText;
     UpdateData(false);
     RfVersionCode = row.code;
-    RunLoader(row.code, buffer);
+    LoadVersion(row.code, buffer);
     return true;
 }
 
@@ -49,73 +49,9 @@ void CalFileDlg::OnLittleEndian() {
     ReadRfFile();
 }
 
-void CalFileDlg::RunLoader(int code, std::span<const std::uint8_t> buffer) {
-    switch (code) {
-    case kRfVer1:
-        LoadVer1(buffer);
-        break;
-    case kRfVer2:
-        LoadVer2(buffer);
-        break;
-    case kRfVer3:
-        LoadVer3(buffer);
-        break;
-    case kRfVer5:
-        LoadVer5(buffer);
-        break;
-    case kRfVer6:
-        LoadVer6(buffer);
-        break;
-    case kRfVer6Dep:
-        LoadVer6Dep(buffer);
-        break;
-    case kRfVer6Ind:
-        LoadVer6Ind(buffer);
-        break;
-    default:
-        LoadVer7(buffer);
-        break;
-    }
-}
-
-void CalFileDlg::LoadVer1(std::span<const std::uint8_t> buffer) {
-    LoadRecord(LayoutViewFor(kRfVer1), sNewCalibMeasVer1.bytes, buffer, littleEndian != 0);
-    ShowVer1();
-}
-
-void CalFileDlg::LoadVer2(std::span<const std::uint8_t> buffer) {
-    LoadRecord(LayoutViewFor(kRfVer2), sNewCalibMeasVer2.bytes, buffer, littleEndian != 0);
-    ShowVer2();
-}
-
-void CalFileDlg::LoadVer3(std::span<const std::uint8_t> buffer) {
-    LoadRecord(LayoutViewFor(kRfVer3), sNewCalibMeasVer3.bytes, buffer, littleEndian != 0);
-    ShowVer3();
-}
-
-void CalFileDlg::LoadVer5(std::span<const std::uint8_t> buffer) {
-    LoadRecord(LayoutViewFor(kRfVer5), sNewCalibMeasVer5.bytes, buffer, littleEndian != 0);
-    ShowVer5();
-}
-
-void CalFileDlg::LoadVer6(std::span<const std::uint8_t> buffer) {
-    LoadRecord(LayoutViewFor(kRfVer6), sNewCalibMeasVer6.bytes, buffer, littleEndian != 0);
-    ShowVer6();
-}
-
-void CalFileDlg::LoadVer6Dep(std::span<const std::uint8_t> buffer) {
-    LoadRecord(LayoutViewFor(kRfVer6Dep), sNewCalibMeasVer6.bytes, buffer, littleEndian != 0);
-    ShowVer6Dep();
-}
-
-void CalFileDlg::LoadVer6Ind(std::span<const std::uint8_t> buffer) {
-    LoadRecord(LayoutViewFor(kRfVer6Ind), sNewCalibMeasVer6.bytes, buffer, littleEndian != 0);
-    ShowVer6Ind();
-}
-
-void CalFileDlg::LoadVer7(std::span<const std::uint8_t> buffer) {
-    LoadRecord(LayoutViewFor(kRfVer7), sNewCalibMeasVer7.bytes, buffer, littleEndian != 0);
-    ShowVer7();
+void CalFileDlg::LoadVersion(int code, std::span<const std::uint8_t> buffer) {
+    LoadRecord(LayoutViewFor(code), RecordBytes(code), buffer, littleEndian != 0);
+    ShowVersion(code);
 }
 
 } // namespace rfcal

@@ -56,24 +56,12 @@ public:
     // Reading. ReadRfFile is true when a file was read and loaded.
     bool ReadRfFile();
     void OnLittleEndian();
-    void LoadVer1(std::span<const std::uint8_t> buffer);
-    void LoadVer2(std::span<const std::uint8_t> buffer);
-    void LoadVer3(std::span<const std::uint8_t> buffer);
-    void LoadVer5(std::span<const std::uint8_t> buffer);
-    void LoadVer6(std::span<const std::uint8_t> buffer);
-    void LoadVer6Dep(std::span<const std::uint8_t> buffer);
-    void LoadVer6Ind(std::span<const std::uint8_t> buffer);
-    void LoadVer7(std::span<const std::uint8_t> buffer);
+    // Loads the record of a version code 1..8 from the file's bytes and
+    // lists it.
+    void LoadVersion(int code, std::span<const std::uint8_t> buffer);
 
-    // Listings.
-    void ShowVer1();
-    void ShowVer2();
-    void ShowVer3();
-    void ShowVer5();
-    void ShowVer6();
-    void ShowVer6Dep();
-    void ShowVer6Ind();
-    void ShowVer7();
+    // Lists the record of a version code 1..8 in its layout.
+    void ShowVersion(int code);
 
     // Saving. SaveRfFile is true when the file was written whole.
     void OnSave();
@@ -102,7 +90,6 @@ private:
     std::string &ListedDump() override { return textDump; }
     void ShowMembers() override { UpdateData(false); }
 
-    void RunLoader(int code, std::span<const std::uint8_t> buffer);
     void Report(const char *text);
 
     CalFileView *view_;
