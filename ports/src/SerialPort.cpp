@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "IdleBudget.h"
 #include "LibraryState.h"
 #include "halvex/PortException.h"
 #include "ostrel/ILogger.h"
@@ -29,10 +30,6 @@ constexpr int kMaxFlow = 5;
 
 // Windows COM time-outs the port runs with (milliseconds).
 constexpr vrdn::platform::SerialIo::Timeouts kTimeouts{100, 0, 1000, 10, 1000};
-
-bool Elapsed(uint32_t since, int64_t limitMs) {
-    return static_cast<int64_t>(vrdn::platform::TickCount32() - since) > limitMs;
-}
 
 // Whole seconds since start, as the line readers count them.
 bool SecondsPassed(uint32_t start, unsigned seconds) {
@@ -282,26 +279,22 @@ int SerialPort::WriteComPortWithTimeout(const unsigned char *buffer, unsigned le
     if (!m_logger || !m_handle || (!buffer && length > 0)) {
         return PortResult::Fail;
     }
-    const int64_t limitMs = int64_t(timeoutSeconds) * 1000;
-    uint32_t lastProgress = vrdn::platform::TickCount32();
+    halvex::detail::IdleBudget budget(timeoutSeconds);
     unsigned done = 0;
     for (;;) {
         if (done >= length || m_abort) {
             return PortResult::Ok;
         }
         const unsigned piece = std::min(length - done, kMaxPiece);
-        // A call never waits beyond what is left of the time without
-        // progress, and returns as soon as it made some.
-        const int64_t left = limitMs - static_cast<int64_t>(vrdn::platform::TickCount32() - lastProgress);
-        const auto waitMs = static_cast<uint32_t>(std::clamp<int64_t>(left + 1, 1, UINT32_MAX));
-        const long written = m_handle->WriteSome(buffer + done, piece, waitMs);
+        // WriteSome returns as soon as it made progress.
+        const long written = m_handle->WriteSome(buffer + done, piece, budget.CallWaitMs(UINT32_MAX));
         if (written < 0) {
             return PortResult::Fail;
         }
         if (written > 0) {
-            lastProgress = vrdn::platform::TickCount32();
+            budget.Progress();
             done += static_cast<unsigned>(written);
-        } else if (Elapsed(lastProgress, limitMs)) {
+        } else if (budget.Expired()) {
             return PortResult::Fail;
         }
     }
@@ -317,8 +310,7 @@ int SerialPort::ReadComPortWithTimeout(unsigned char *buffer, unsigned length, i
     if (!buffer) {
         return PortResult::Fail;
     }
-    const int64_t limitMs = int64_t(timeoutSeconds) * 1000;
-    uint32_t lastProgress = vrdn::platform::TickCount32();
+    halvex::detail::IdleBudget budget(timeoutSeconds);
     unsigned got = 0;
     for (;;) {
         const long read = m_handle->Read(buffer + got, length - got);
@@ -326,12 +318,12 @@ int SerialPort::ReadComPortWithTimeout(unsigned char *buffer, unsigned length, i
             return PortResult::Fail;
         }
         if (read > 0) {
-            lastProgress = vrdn::platform::TickCount32();
+            budget.Progress();
             got += static_cast<unsigned>(read);
             if (got == length) {
                 return PortResult::Ok;
             }
-        } else if (Elapsed(lastProgress, limitMs)) {
+        } else if (budget.Expired()) {
             std::printf("ReadComPortWithTimeout timeout = %d!\n", timeoutSeconds);
             std::fflush(stdout);
             return PortResult::Fail;

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "IdleBudget.h"
 #include "LibraryState.h"
 #include "ostrel/ILogger.h"
-#include "vrdn/platform/clock.h"
 #include "vrdn/platform/usb_backend.h"
 #include "vrdn/platform/winusb_path.h"
 
@@ -24,8 +24,6 @@ constexpr uint8_t kOtpRequest = 1;
 constexpr size_t kMessageSize = 1024;
 
 namespace usb = vrdn::platform::usb;
-
-uint32_t Since(uint32_t tick) { return vrdn::platform::TickCount32() - tick; }
 
 bool Matches(const unsigned char *answer, const halvex::OtpReference &reference) {
     return std::memcmp(answer + kOtpOffset1, reference.atOffset8.data(), halvex::kOtpValueSize) == 0 &&
@@ -155,28 +153,24 @@ int WinusbPort::WriteComPortWithTimeout(const unsigned char *buffer, unsigned le
     if (!m_logger || !m_handle || (!buffer && length > 0)) {
         return PortResult::Fail;
     }
-    const int64_t limitMs = int64_t(timeoutSeconds) * 1000;
-    uint32_t lastProgress = vrdn::platform::TickCount32();
+    halvex::detail::IdleBudget budget(timeoutSeconds);
     unsigned done = 0;
     for (;;) {
         if (done >= length || m_abort) {
             return PortResult::Ok;
         }
         const unsigned piece = std::min(length - done, kMaxPiece);
-        // A call never outlasts what is left of the inactivity budget.
-        const int64_t left = limitMs - Since(lastProgress);
-        const unsigned callMs = static_cast<unsigned>(std::clamp<int64_t>(left + 1, 1, kPerCallLimitMs));
         size_t written = 0;
         const int result = Transfer(m_record.bulkOutPipe, const_cast<unsigned char *>(buffer + done), piece,
-                                    &written, callMs);
+                                    &written, budget.CallWaitMs(kPerCallLimitMs));
         if (written > 0) {
-            lastProgress = vrdn::platform::TickCount32();
+            budget.Progress();
             done += static_cast<unsigned>(written);
         }
         if (result != usb::kSuccess && result != usb::kErrorTimeout) {
             return PortResult::Fail;
         }
-        if (written == 0 && static_cast<int64_t>(Since(lastProgress)) > limitMs) {
+        if (written == 0 && budget.Expired()) {
             return PortResult::Fail;
         }
     }
@@ -192,16 +186,14 @@ int WinusbPort::ReadComPortWithTimeout(unsigned char *buffer, unsigned length, i
     if (!buffer) {
         return PortResult::Fail;
     }
-    const int64_t limitMs = int64_t(timeoutSeconds) * 1000;
-    uint32_t lastProgress = vrdn::platform::TickCount32();
+    halvex::detail::IdleBudget budget(timeoutSeconds);
     unsigned got = 0;
     for (;;) {
-        const int64_t left = limitMs - Since(lastProgress);
-        const unsigned callMs = static_cast<unsigned>(std::clamp<int64_t>(left + 1, 1, kPerCallLimitMs));
         size_t read = 0;
-        const int result = Transfer(m_record.bulkInPipe, buffer + got, length - got, &read, callMs);
+        const int result = Transfer(m_record.bulkInPipe, buffer + got, length - got, &read,
+                                    budget.CallWaitMs(kPerCallLimitMs));
         if (read > 0) {
-            lastProgress = vrdn::platform::TickCount32();
+            budget.Progress();
             got += static_cast<unsigned>(read);
             if (got == length) {
                 return PortResult::Ok;
@@ -210,7 +202,7 @@ int WinusbPort::ReadComPortWithTimeout(unsigned char *buffer, unsigned length, i
         if (result != usb::kSuccess && result != usb::kErrorTimeout) {
             return PortResult::Fail;
         }
-        if (read == 0 && static_cast<int64_t>(Since(lastProgress)) > limitMs) {
+        if (read == 0 && budget.Expired()) {
             Log(Severity::Error, "ReadComPortWithTimeout timeout = %d!", timeoutSeconds);
             return PortResult::Fail;
         }
