@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <dlfcn.h>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "LibraryState.h"
@@ -42,10 +44,10 @@ Port *Find(int kind, int number) {
     return nullptr;
 }
 
-void LogCreated(ILogger *logger, int number, const char *what, Port *port, size_t count) {
+void LogCreated(ILogger *logger, int number, bool com, Port *port, size_t count) {
     LogLine(logger, Severity::Verbose, kSource, "[Port%d]PortManager->Create %s:0x%08x.", number,
-            what[0] == 'p' ? "port" : "USBport", Address(port));
-    const char *name = what[0] == 'p' ? "Port" : "USBport";
+            com ? "port" : "USBport", Address(port));
+    const char *name = com ? "Port" : "USBport";
     if (count == 1) {
         LogLine(logger, Severity::Info, kSource,
                 "[Port%d]PortManager->%s %d was created successfully. There is %d port in the PortManager.",
@@ -61,9 +63,9 @@ Port *GetPortImpl(const Port::PortSetting &setting, ILogger *logger, bool onlyUn
     std::unique_lock lock(Library().portManagerLock);
     Library().logger = logger;
     const int number = setting.portNumber;
-    Port *created = nullptr;
-    const char *what = nullptr;
-    if (setting.portKind == Port::kKindCom) {
+    const bool com = setting.portKind == Port::kKindCom;
+    std::optional<std::string> path;
+    if (com) {
         if (number < 1 || number > 255) {
             throw PortException("Invalid port number!");
         }
@@ -83,39 +85,32 @@ Port *GetPortImpl(const Port::PortSetting &setting, ILogger *logger, bool onlyUn
                     "[Port%d]PortManager->GetPort() Error: The comport %d is not available.", number, number);
             return nullptr;
         }
-        if (Port *found = Find(Port::kKindCom, number)) {
-            if (onlyUnheld) {
-                *held = true;
-                return nullptr;
-            }
-            LogLine(logger, Severity::Verbose, kSource,
-                    "[Port%d]PortManager->Found the port in the PortManager port 0x%08x.", number,
-                    Address(found));
-            return found;
-        }
-        try {
-            Registry().push_back(std::make_unique<SerialPort>(setting, logger));
-        } catch (const std::bad_alloc &) {
-            throw PortException("Failed to open the COM port!");
-        }
-        what = "port";
     } else if (setting.portKind == Port::kKindWinusb) {
-        const auto path = halvex::detail::Mapping().PathOf(number);
+        path = halvex::detail::Mapping().PathOf(number);
         if (!path) {
             LogLine(logger, Severity::Info, kSource,
                     "[Port%d]PortManager->GetPort() Error: The USBport is not available.", number);
             return nullptr;
         }
-        if (Port *found = Find(Port::kKindWinusb, number)) {
-            if (onlyUnheld) {
-                *held = true;
-                return nullptr;
-            }
-            LogLine(logger, Severity::Verbose, kSource,
-                    "[Port%d]PortManager->Found the port in the PortManager port 0x%08x.", number,
-                    Address(found));
-            return found;
+    } else {
+        return nullptr;
+    }
+    if (Port *found = Find(setting.portKind, number)) {
+        if (onlyUnheld) {
+            *held = true;
+            return nullptr;
         }
+        LogLine(logger, Severity::Verbose, kSource,
+                "[Port%d]PortManager->Found the port in the PortManager port 0x%08x.", number, Address(found));
+        return found;
+    }
+    if (com) {
+        try {
+            Registry().push_back(std::make_unique<SerialPort>(setting, logger));
+        } catch (const std::bad_alloc &) {
+            throw PortException("Failed to open the COM port!");
+        }
+    } else {
         WinusbDeviceRecord record;
         record.mappingNumber = number;
         const size_t copied = std::min<size_t>(path->size(), WinusbDeviceRecord::kPathSize - 1);
@@ -125,14 +120,11 @@ Port *GetPortImpl(const Port::PortSetting &setting, ILogger *logger, bool onlyUn
         } catch (const std::bad_alloc &) {
             throw PortException("Failed to open the USBport!");
         }
-        what = "USBport";
-    } else {
-        return nullptr;
     }
-    created = Registry().back().get();
+    Port *created = Registry().back().get();
     const size_t count = Registry().size();
     lock.unlock();
-    LogCreated(logger, number, what, created, count);
+    LogCreated(logger, number, com, created, count);
     return created;
 }
 

@@ -28,6 +28,17 @@ SerialList &Serial() {
     return list;
 }
 
+// The listed entry of a COM number; null when it is not listed.
+Port::DevInfo *EntryOf(int number) {
+    SerialList &list = Serial();
+    for (int i = 0; i < list.count; ++i) {
+        if (list.entries[static_cast<size_t>(i)].number == number) {
+            return &list.entries[static_cast<size_t>(i)];
+        }
+    }
+    return nullptr;
+}
+
 void SetText(char (&field)[Port::DevInfo::kDescriptionSize], const char *text) {
     std::snprintf(field, sizeof(field), "%s", text);
 }
@@ -94,24 +105,13 @@ int PortManager::CountSerialDevices(Port::DevInfo *raw, int n) {
 
 bool PortManager::IsPortAlive(int number) {
     std::lock_guard lock(Library().serialCountLock);
-    const SerialList &list = Serial();
-    for (int i = 0; i < list.count; ++i) {
-        if (list.entries[static_cast<size_t>(i)].number == number) {
-            return true;
-        }
-    }
-    return false;
+    return EntryOf(number) != nullptr;
 }
 
 char *PortManager::GetSerialPortFriendlyName(int number) {
     std::lock_guard lock(Library().serialCountLock);
-    SerialList &list = Serial();
-    for (int i = 0; i < list.count; ++i) {
-        if (list.entries[static_cast<size_t>(i)].number == number) {
-            return list.entries[static_cast<size_t>(i)].description;
-        }
-    }
-    return nullptr;
+    Port::DevInfo *entry = EntryOf(number);
+    return entry ? entry->description : nullptr;
 }
 
 bool PortManager::GetSerialDeviceList(Port::DevInfo *out, int capacity, int *count) {
@@ -148,13 +148,8 @@ namespace halvex::detail {
 
 std::optional<std::string> FriendlyNameCopy(int number) {
     std::lock_guard lock(Library().serialCountLock);
-    const SerialList &list = Serial();
-    for (int i = 0; i < list.count; ++i) {
-        if (list.entries[static_cast<size_t>(i)].number == number) {
-            return std::string(list.entries[static_cast<size_t>(i)].description);
-        }
-    }
-    return std::nullopt;
+    const Port::DevInfo *entry = EntryOf(number);
+    return entry ? std::optional<std::string>(entry->description) : std::nullopt;
 }
 
 } // namespace halvex::detail

@@ -122,6 +122,13 @@ TEST_F(PortManagerTest, OnePortPerNumberAndKind) {
                             "ports in the PortManager."));
     EXPECT_NE(nullptr, PortManager::GetPort(UsbSetting(1), &logger_));
     EXPECT_NE(com, PortManager::GetPort(UsbSetting(1), &logger_));
+    // The same number on the other kind is another port.
+    Publish(2);
+    Port *com2 = PortManager::GetPort(ComSetting(2), &logger_);
+    ASSERT_NE(nullptr, com2);
+    EXPECT_NE(usb, com2);
+    EXPECT_EQ(Port::kKindCom, com2->GetPortType());
+    EXPECT_EQ(usb, PortManager::GetPort(UsbSetting(2), &logger_));
 
     PortManager::ReleasePort(com);
     EXPECT_TRUE(logger_.Has(Severity::Info, "[Port5]PortManager->Release port."));
