@@ -46,6 +46,28 @@ long Remaining(uint32_t start, uint32_t budget) {
     return static_cast<long>(budget) - static_cast<long>(elapsed);
 }
 
+// A total time-out: multiplier x length + constant, held to 32 bits.
+uint32_t Total(uint32_t multiplier, uint32_t constant, size_t length) {
+    const uint64_t total = uint64_t(multiplier) * length + constant;
+    return total > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(total);
+}
+
+// Waits at most waitMs (-1: no limit) for fd to be ready for events; -1 with
+// *error set when the line failed or hung up, else 0.
+int WaitReady(int fd, short events, long waitMs, int *error) {
+    pollfd p{fd, events, 0};
+    const int ready = poll(&p, 1, static_cast<int>(std::min<long>(waitMs, INT_MAX)));
+    if (ready < 0 && errno != EINTR) {
+        *error = errno;
+        return -1;
+    }
+    if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & events)) {
+        *error = EIO;
+        return -1;
+    }
+    return 0;
+}
+
 } // namespace
 
 SerialIo::~SerialIo() { Close(); }
@@ -185,8 +207,7 @@ long SerialIo::Read(uint8_t *buffer, size_t length) {
         return 0;
     }
     const uint32_t start = TickCount32();
-    const uint64_t total = uint64_t(timeouts_.readTotalMultiplier) * length + timeouts_.readTotalConstant;
-    const uint32_t totalBudget = total > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(total);
+    const uint32_t totalBudget = Total(timeouts_.readTotalMultiplier, timeouts_.readTotalConstant, length);
     uint32_t lastByte = start;
     size_t got = 0;
     while (got < length) {
@@ -218,14 +239,7 @@ long SerialIo::Read(uint8_t *buffer, size_t length) {
                 break;
             }
         }
-        pollfd p{fd_, POLLIN, 0};
-        const int ready = poll(&p, 1, static_cast<int>(wait));
-        if (ready < 0 && errno != EINTR) {
-            lastError_ = errno;
-            return got > 0 ? static_cast<long>(got) : -1;
-        }
-        if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLIN)) {
-            lastError_ = EIO;
+        if (WaitReady(fd_, POLLIN, wait, &lastError_) < 0) {
             return got > 0 ? static_cast<long>(got) : -1;
         }
     }
@@ -233,23 +247,10 @@ long SerialIo::Read(uint8_t *buffer, size_t length) {
 }
 
 uint32_t SerialIo::WriteBudget(size_t length) const {
-    const uint64_t total = uint64_t(timeouts_.writeTotalMultiplier) * length + timeouts_.writeTotalConstant;
-    return total > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(total);
+    return Total(timeouts_.writeTotalMultiplier, timeouts_.writeTotalConstant, length);
 }
 
-int SerialIo::WaitForRoom(long waitMs) {
-    pollfd p{fd_, POLLOUT, 0};
-    const int ready = poll(&p, 1, static_cast<int>(std::min<long>(waitMs, INT_MAX)));
-    if (ready < 0 && errno != EINTR) {
-        lastError_ = errno;
-        return -1;
-    }
-    if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLOUT)) {
-        lastError_ = EIO;
-        return -1;
-    }
-    return 0;
-}
+int SerialIo::WaitForRoom(long waitMs) { return WaitReady(fd_, POLLOUT, waitMs, &lastError_); }
 
 long SerialIo::Write(const uint8_t *buffer, size_t length) {
     if (fd_ < 0) {

@@ -18,6 +18,7 @@ constexpr const char *kSysUsbDevices = "/sys/bus/usb/devices/";
 struct DeviceListDeleter {
     void operator()(libusb_device **list) const { libusb_free_device_list(list, 1); }
 };
+using DeviceList = std::unique_ptr<libusb_device *, DeviceListDeleter>;
 struct ConfigDeleter {
     void operator()(libusb_config_descriptor *config) const { libusb_free_config_descriptor(config); }
 };
@@ -172,7 +173,7 @@ std::vector<UsbDeviceInfo> LibusbBackend::ListDevices() {
     if (count < 0) {
         return devices;
     }
-    std::unique_ptr<libusb_device *, DeviceListDeleter> list(raw);
+    DeviceList list(raw);
     for (ssize_t i = 0; i < count; ++i) {
         UsbDeviceInfo info;
         if (Describe(list.get()[i], &info)) {
@@ -184,15 +185,25 @@ std::vector<UsbDeviceInfo> LibusbBackend::ListDevices() {
 
 namespace {
 
-// The listed device matching which; null when absent.
-libusb_device *FindDevice(libusb_device **list, ssize_t count, const UsbDeviceInfo &which) {
+// Lists the devices into *list and finds which among them: kSuccess with
+// *device set (valid while *list lives), the listing's error, or
+// kErrorNotFound.
+int FindListed(libusb_context *context, const UsbDeviceInfo &which, DeviceList *list,
+               libusb_device **device) {
+    libusb_device **raw = nullptr;
+    const ssize_t count = libusb_get_device_list(context, &raw);
+    if (count < 0) {
+        return static_cast<int>(count);
+    }
+    list->reset(raw);
     for (ssize_t i = 0; i < count; ++i) {
         UsbDeviceInfo info;
-        if (Describe(list[i], &info) && WinusbPath::Matches(which, info)) {
-            return list[i];
+        if (Describe(raw[i], &info) && WinusbPath::Matches(which, info)) {
+            *device = raw[i];
+            return usb::kSuccess;
         }
     }
-    return nullptr;
+    return usb::kErrorNotFound;
 }
 
 int WalkInterface(libusb_device *device, int *interfaceNumber, std::vector<UsbEndpointInfo> *endpoints) {
@@ -226,33 +237,25 @@ int LibusbBackend::DescribeInterface(const UsbDeviceInfo &which, int *interfaceN
     if (!IsReady()) {
         return usb::kErrorOther;
     }
-    libusb_device **raw = nullptr;
-    const ssize_t count = libusb_get_device_list(context_->context, &raw);
-    if (count < 0) {
-        return static_cast<int>(count);
-    }
-    std::unique_ptr<libusb_device *, DeviceListDeleter> list(raw);
-    libusb_device *device = FindDevice(list.get(), count, which);
-    return device ? WalkInterface(device, interfaceNumber, endpoints) : usb::kErrorNotFound;
+    DeviceList list;
+    libusb_device *device = nullptr;
+    const int rc = FindListed(context_->context, which, &list, &device);
+    return rc == usb::kSuccess ? WalkInterface(device, interfaceNumber, endpoints) : rc;
 }
 
 int LibusbBackend::Open(const UsbDeviceInfo &which, std::unique_ptr<UsbDeviceHandle> *handle) {
     if (!IsReady()) {
         return usb::kErrorOther;
     }
-    libusb_device **raw = nullptr;
-    const ssize_t count = libusb_get_device_list(context_->context, &raw);
-    if (count < 0) {
-        return static_cast<int>(count);
-    }
-    std::unique_ptr<libusb_device *, DeviceListDeleter> list(raw);
-    libusb_device *device = FindDevice(list.get(), count, which);
-    if (!device) {
-        return usb::kErrorNotFound;
+    DeviceList list;
+    libusb_device *device = nullptr;
+    int rc = FindListed(context_->context, which, &list, &device);
+    if (rc != usb::kSuccess) {
+        return rc;
     }
     int interfaceNumber = -1;
     std::vector<UsbEndpointInfo> endpoints;
-    int rc = WalkInterface(device, &interfaceNumber, &endpoints);
+    rc = WalkInterface(device, &interfaceNumber, &endpoints);
     if (rc != usb::kSuccess) {
         return rc;
     }
