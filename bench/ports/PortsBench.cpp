@@ -95,78 +95,76 @@ struct Figures {
     double port = 0;
 };
 
+// MB/s of body moving total bytes while side works the master end.
+template <class Body> double Rate(void (*side)(int, size_t), int master, size_t total, Body body) {
+    std::thread peer(side, master, total);
+    const auto start = Clock::now();
+    body();
+    peer.join();
+    return static_cast<double>(total) / Seconds(start) / 1e6;
+}
+
+// The plain and the timed run of a round, in the order asked.
+template <class Plain, class Timed> Figures Both(bool portFirst, Plain plain, Timed timed) {
+    Figures figures;
+    if (portFirst) {
+        figures.port = timed();
+        figures.plain = plain();
+    } else {
+        figures.plain = plain();
+        figures.port = timed();
+    }
+    return figures;
+}
+
 Figures WriteRound(Port &port, int plainFd, int master, int blocks, bool portFirst) {
     const size_t total = kBlock * static_cast<size_t>(blocks);
     std::vector<uint8_t> block(kBlock, 0xA5);
-    Figures figures;
     const auto plain = [&] {
-        std::thread reader(Drain, master, total);
-        const auto start = Clock::now();
-        for (int i = 0; i < blocks; ++i) {
-            size_t done = 0;
-            while (done < kBlock) {
-                const ssize_t n = write(plainFd, block.data() + done, kBlock - done);
-                if (n > 0) {
-                    done += static_cast<size_t>(n);
+        return Rate(Drain, master, total, [&] {
+            for (int i = 0; i < blocks; ++i) {
+                size_t done = 0;
+                while (done < kBlock) {
+                    const ssize_t n = write(plainFd, block.data() + done, kBlock - done);
+                    if (n > 0) {
+                        done += static_cast<size_t>(n);
+                    }
                 }
             }
-        }
-        reader.join();
-        figures.plain = static_cast<double>(total) / Seconds(start) / 1e6;
+        });
     };
     const auto timed = [&] {
-        std::thread reader(Drain, master, total);
-        const auto start = Clock::now();
-        for (int i = 0; i < blocks; ++i) {
-            port.WriteComPortWithTimeout(block.data(), kBlock, 10);
-        }
-        reader.join();
-        figures.port = static_cast<double>(total) / Seconds(start) / 1e6;
+        return Rate(Drain, master, total, [&] {
+            for (int i = 0; i < blocks; ++i) {
+                port.WriteComPortWithTimeout(block.data(), kBlock, 10);
+            }
+        });
     };
-    if (portFirst) {
-        timed();
-        plain();
-    } else {
-        plain();
-        timed();
-    }
-    return figures;
+    return Both(portFirst, plain, timed);
 }
 
 Figures ReadRound(Port &port, int plainFd, int master, int blocks, bool portFirst) {
     const size_t total = kBlock * static_cast<size_t>(blocks);
     std::vector<uint8_t> block(kBlock);
-    Figures figures;
     const auto plain = [&] {
-        std::thread writer(Feed, master, total);
-        const auto start = Clock::now();
-        size_t got = 0;
-        while (got < total) {
-            const ssize_t n = read(plainFd, block.data(), std::min(kBlock, total - got));
-            if (n > 0) {
-                got += static_cast<size_t>(n);
+        return Rate(Feed, master, total, [&] {
+            size_t got = 0;
+            while (got < total) {
+                const ssize_t n = read(plainFd, block.data(), std::min(kBlock, total - got));
+                if (n > 0) {
+                    got += static_cast<size_t>(n);
+                }
             }
-        }
-        writer.join();
-        figures.plain = static_cast<double>(total) / Seconds(start) / 1e6;
+        });
     };
     const auto timed = [&] {
-        std::thread writer(Feed, master, total);
-        const auto start = Clock::now();
-        for (int i = 0; i < blocks; ++i) {
-            port.ReadComPortWithTimeout(block.data(), kBlock, 10);
-        }
-        writer.join();
-        figures.port = static_cast<double>(total) / Seconds(start) / 1e6;
+        return Rate(Feed, master, total, [&] {
+            for (int i = 0; i < blocks; ++i) {
+                port.ReadComPortWithTimeout(block.data(), kBlock, 10);
+            }
+        });
     };
-    if (portFirst) {
-        timed();
-        plain();
-    } else {
-        plain();
-        timed();
-    }
-    return figures;
+    return Both(portFirst, plain, timed);
 }
 
 } // namespace
