@@ -226,18 +226,21 @@ long SerialIo::Read(uint8_t *buffer, size_t length) {
         if (errno == EINTR) {
             continue;
         }
+        // Whichever limit applies first ends the read; none applies while
+        // nothing came and there is no total (wait -1: no limit).
         long wait = -1;
+        bool limited = false;
         if (totalBudget > 0) {
             wait = Remaining(start, totalBudget);
+            limited = true;
         }
         if (got > 0 && timeouts_.readInterval > 0) {
             const long interval = Remaining(lastByte, timeouts_.readInterval);
-            wait = wait < 0 ? interval : std::min(wait, interval);
+            wait = limited ? std::min(wait, interval) : interval;
+            limited = true;
         }
-        if (totalBudget > 0 || (got > 0 && timeouts_.readInterval > 0)) {
-            if (wait <= 0) {
-                break;
-            }
+        if (limited && wait <= 0) {
+            break;
         }
         if (WaitReady(fd_, POLLIN, wait, &lastError_) < 0) {
             return got > 0 ? static_cast<long>(got) : -1;

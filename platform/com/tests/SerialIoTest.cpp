@@ -144,6 +144,31 @@ TEST_F(SerialIoTest, ReadReturnsAfterTheIntervalOnceBytesCame) {
     EXPECT_EQ(2, io->Read(buffer, 2));
 }
 
+TEST_F(SerialIoTest, TotalTimeoutEndsAReadThatBytesKeepFeeding) {
+    // Bytes keep coming well within the interval, so one is usually being
+    // taken in when the total runs out: only the total may end the read.
+    auto io = OpenRaw();
+    io->SetTimeouts({200, 0, 300, 0, 0});
+    std::atomic<bool> stop{false};
+    std::thread feeder([&] {
+        for (int i = 0; i < 3000 && !stop; ++i) {
+            if (write(master_, "x", 1) != 1)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::vector<uint8_t> buffer(100000);
+    const auto start = Clock::now();
+    const long got = io->Read(buffer.data(), buffer.size());
+    const long took = Ms(start);
+    stop = true;
+    feeder.join();
+    EXPECT_GT(got, 0);
+    EXPECT_LT(got, 100000);
+    EXPECT_GE(took, 290);
+    EXPECT_LT(took, 1500) << "the read went on past its total time-out";
+}
+
 TEST_F(SerialIoTest, HangUpIsAFailedReadAndWrite) {
     auto io = OpenRaw();
     io->SetTimeouts({100, 0, 1000, 10, 1000});
