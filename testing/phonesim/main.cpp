@@ -3,40 +3,26 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <string>
 
 #include "phonesim/ProgramModeResponder.h"
+#include "phonesim/ProgramSupport.h"
 #include "phonesim/PtyTransport.h"
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitViolations = 3;
+using namespace vrdn::phonesim;
+
 constexpr const char *kUsage =
     "usage: phonesim --com-dir DIR --port N [--description TEXT] [--leave-after MS]\n";
 
 struct Options {
     std::string comDir;
     int port = 0;
-    std::string description = vrdn::phonesim::PtyTransport::kPhoneDescription;
+    std::string description = PtyTransport::kPhoneDescription;
     long leaveAfterMs = -1;
 };
-
-bool ParseNumber(const char *text, long low, long high, long *value) {
-    char *end = nullptr;
-    errno = 0;
-    const long parsed = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || parsed < low || parsed > high) {
-        return false;
-    }
-    *value = parsed;
-    return true;
-}
 
 bool Parse(int argc, char **argv, Options *options) {
     for (int i = 1; i < argc; ++i) {
@@ -45,14 +31,14 @@ bool Parse(int argc, char **argv, Options *options) {
             return false;
         }
         const char *value = argv[++i];
-        long number = 0;
+        long long number = 0;
         if (flag == "--com-dir") {
             options->comDir = value;
-        } else if (flag == "--port" && ParseNumber(value, 1, 255, &number)) {
+        } else if (flag == "--port" && ParseNumberArgument(value, 10, 1, 255, number)) {
             options->port = static_cast<int>(number);
         } else if (flag == "--description") {
             options->description = value;
-        } else if (flag == "--leave-after" && ParseNumber(value, 0, 24L * 3600 * 1000, &number)) {
+        } else if (flag == "--leave-after" && ParseNumberArgument(value, 10, 0, 24L * 3600 * 1000, number)) {
             options->leaveAfterMs = number;
         } else {
             return false;
@@ -69,16 +55,11 @@ int main(int argc, char **argv) {
         std::fputs(kUsage, stderr);
         return kExitUsage;
     }
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    sigset_t stopSignals = BlockStopSignals();
 
-    auto side = std::make_shared<vrdn::phonesim::ProgramModeResponder>();
-    vrdn::phonesim::PtyTransport phone(side);
-    if (!phone.Open() || !phone.Publish(options.comDir, options.port, options.description)) {
-        std::fprintf(stderr, "phonesim: cannot publish COM%d in %s\n", options.port, options.comDir.c_str());
+    auto side = std::make_shared<ProgramModeResponder>();
+    PtyTransport phone(side);
+    if (!OpenAndPublish(phone, "phonesim", options.comDir, options.port, options.description)) {
         return kExitFailed;
     }
     std::printf("published COM%d %s\n", options.port, phone.SlavePath().c_str());
@@ -93,10 +74,7 @@ int main(int argc, char **argv) {
     }
     phone.Unpublish();
     phone.HangUp();
-    const auto violations = phone.Record().Violations();
-    for (const auto &text : violations) {
-        std::fprintf(stderr, "phonesim: violation: %s\n", text.c_str());
-    }
+    const int status = ReportViolations("phonesim", phone.Record().Violations());
     std::printf("removed COM%d\n", options.port);
-    return violations.empty() ? kExitOk : kExitViolations;
+    return status;
 }

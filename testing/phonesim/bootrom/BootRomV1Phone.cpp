@@ -1,9 +1,8 @@
 #include "phonesim/BootRomV1Phone.h"
 
+#include "BootRomText.h"
+
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
-#include <string>
 
 namespace vrdn::phonesim {
 
@@ -13,16 +12,6 @@ constexpr size_t kHeaderSize = 8;
 
 uint32_t BigEndian(const uint8_t *bytes) {
     return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | bytes[3];
-}
-
-std::string Text(const char *format, ...) __attribute__((format(printf, 1, 2)));
-std::string Text(const char *format, ...) {
-    char text[160];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    return text;
 }
 
 } // namespace
@@ -45,7 +34,7 @@ void BootRomV1Phone::OnByte(uint8_t byte, Link &link) {
     switch (state_) {
     case State::WakeUp:
         if (byte != kStartReq) {
-            link.Record().Violation(Text("boot ROM v1: expected the wake-up 0x5A, got 0x%02x", byte));
+            link.Record().Violation(BootRomText("boot ROM v1: expected the wake-up 0x5A, got 0x%02x", byte));
             return;
         }
         if (wakeUps_ < behaviour_.notReadyAnswers) {
@@ -66,16 +55,13 @@ void BootRomV1Phone::OnByte(uint8_t byte, Link &link) {
         return;
     case State::BlockRequest:
         if (byte != kRequestBlockSize) {
-            link.Record().Violation(Text("boot ROM v1: expected the block request 0x2D, got 0x%02x", byte));
+            link.Record().Violation(
+                BootRomText("boot ROM v1: expected the block request 0x2D, got 0x%02x", byte));
             return;
         }
         if (finishPending_ || image_.size() == size_) {
             finishPending_ = false;
-            memory_->Store(address_, image_);
-            ++imagesDone_;
-            link.Record().Note(Text("boot ROM v1: image at 0x%08x, %u bytes", address_, size_));
-            state_ = State::WakeUp;
-            Reply(link, kFinished);
+            FinishImage(link);
             return;
         }
         AskForSector(link);
@@ -93,7 +79,7 @@ void BootRomV1Phone::OnHeaderComplete(Link &link) {
     address_ = BigEndian(collected_.data());
     size_ = BigEndian(collected_.data() + 4);
     collected_.clear();
-    link.Record().Note(Text("boot ROM v1: address 0x%08x size 0x%08x", address_, size_));
+    link.Record().Note(BootRomText("boot ROM v1: address 0x%08x size 0x%08x", address_, size_));
     if (behaviour_.addressAnswer != kImageOk) {
         state_ = State::WakeUp;
         Reply(link, behaviour_.addressAnswer);
@@ -142,16 +128,16 @@ void BootRomV1Phone::OnSectorComplete(Link &link) {
     const uint8_t received = collected_.back();
     collected_.pop_back();
     if (sum != received) {
-        link.Record().Violation(Text("boot ROM v1: sector %u checksum 0x%02x, expected 0x%02x",
-                                     static_cast<unsigned>(sectorIndex_), received, sum));
+        link.Record().Violation(BootRomText("boot ROM v1: sector %u checksum 0x%02x, expected 0x%02x",
+                                            static_cast<unsigned>(sectorIndex_), received, sum));
         collected_.clear();
         Reply(link, kResend);
         return;
     }
     if (!refusedSector_.empty()) {
         if (collected_ != refusedSector_) {
-            link.Record().Violation(Text("boot ROM v1: resent sector %u differs from the first",
-                                         static_cast<unsigned>(sectorIndex_)));
+            link.Record().Violation(BootRomText("boot ROM v1: resent sector %u differs from the first",
+                                                static_cast<unsigned>(sectorIndex_)));
         }
         refusedSector_.clear();
     }
@@ -181,9 +167,13 @@ void BootRomV1Phone::OnSectorComplete(Link &link) {
         Reply(link, kSectorOk);
         return;
     }
+    FinishImage(link);
+}
+
+void BootRomV1Phone::FinishImage(Link &link) {
     memory_->Store(address_, image_);
     ++imagesDone_;
-    link.Record().Note(Text("boot ROM v1: image at 0x%08x, %u bytes", address_, size_));
+    link.Record().Note(BootRomText("boot ROM v1: image at 0x%08x, %u bytes", address_, size_));
     state_ = State::WakeUp;
     Reply(link, kFinished);
 }

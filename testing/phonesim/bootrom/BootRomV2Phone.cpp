@@ -1,8 +1,6 @@
 #include "phonesim/BootRomV2Phone.h"
 
-#include <cstdarg>
-#include <cstdio>
-#include <string>
+#include "BootRomText.h"
 
 namespace vrdn::phonesim {
 
@@ -13,16 +11,6 @@ constexpr size_t kHeaderSize = 8;
 
 uint32_t LittleEndian(const uint8_t *bytes) {
     return (uint32_t{bytes[3]} << 24) | (uint32_t{bytes[2]} << 16) | (uint32_t{bytes[1]} << 8) | bytes[0];
-}
-
-std::string Text(const char *format, ...) __attribute__((format(printf, 1, 2)));
-std::string Text(const char *format, ...) {
-    char text[160];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    return text;
 }
 
 } // namespace
@@ -57,10 +45,10 @@ void BootRomV2Phone::OnBytes(const uint8_t *data, size_t size, Link &link) {
                 address_ = LittleEndian(collected_.data());
                 size_ = LittleEndian(collected_.data() + 4);
                 collected_.clear();
-                link.Record().Note(Text("boot ROM v2: address 0x%08x size 0x%08x", address_, size_));
+                link.Record().Note(BootRomText("boot ROM v2: address 0x%08x size 0x%08x", address_, size_));
                 if (size_ > kMaxImageSize) {
-                    link.Record().Violation(
-                        Text("boot ROM v2: image of 0x%08x bytes is beyond 0x%08x", size_, kMaxImageSize));
+                    link.Record().Violation(BootRomText("boot ROM v2: image of 0x%08x bytes is beyond 0x%08x",
+                                                        size_, kMaxImageSize));
                 }
                 if (behaviour_.silentAfterHeader >= 0 &&
                     static_cast<unsigned>(behaviour_.silentAfterHeader) == imagesDone_.load()) {
@@ -98,7 +86,7 @@ void BootRomV2Phone::OnBytes(const uint8_t *data, size_t size, Link &link) {
                 collected_.clear();
                 if (received != sum) {
                     link.Record().Violation(
-                        Text("boot ROM v2: image sum 0x%08x, expected 0x%08x", received, sum));
+                        BootRomText("boot ROM v2: image sum 0x%08x, expected 0x%08x", received, sum));
                 }
                 OnImageComplete(link, received == sum);
             }
@@ -109,14 +97,15 @@ void BootRomV2Phone::OnBytes(const uint8_t *data, size_t size, Link &link) {
 
 void BootRomV2Phone::OnCommand(uint32_t command, Link &link) {
     if ((command & kMarkMask) != kCommandMark) {
-        link.Record().Violation(Text("boot ROM v2: command word 0x%08x lacks 0x5A in its top byte", command));
+        link.Record().Violation(
+            BootRomText("boot ROM v2: command word 0x%08x lacks 0x5A in its top byte", command));
         return;
     }
     flags_ = command & ~kMarkMask;
     if ((flags_ & ~kKnownFlags) != 0) {
-        link.Record().Violation(Text("boot ROM v2: command word 0x%08x has unknown flags", command));
+        link.Record().Violation(BootRomText("boot ROM v2: command word 0x%08x has unknown flags", command));
     }
-    link.Record().Note(Text("boot ROM v2: command 0x%08x", command));
+    link.Record().Note(BootRomText("boot ROM v2: command 0x%08x", command));
     state_ = State::Header;
 }
 
@@ -127,7 +116,7 @@ void BootRomV2Phone::OnImageComplete(Link &link, bool sumMatches) {
     }
     memory_->Store(address_, image_);
     ++imagesDone_;
-    link.Record().Note(Text("boot ROM v2: image at 0x%08x, %u bytes", address_, size_));
+    link.Record().Note(BootRomText("boot ROM v2: image at 0x%08x, %u bytes", address_, size_));
     // Everything is recorded before the answer, so a host that has its answer sees it.
     const bool last = (flags_ & kLastImage) != 0;
     if (last) {

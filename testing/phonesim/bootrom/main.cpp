@@ -4,39 +4,27 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "phonesim/BootRomV1Phone.h"
 #include "phonesim/BootRomV2Phone.h"
+#include "phonesim/ProgramSupport.h"
 #include "phonesim/PtyTransport.h"
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitViolations = 3;
+using namespace vrdn::phonesim;
+
 constexpr const char *kUsage =
     "usage: phonesim-bootrom --com-dir DIR --port N [--version 1|2] [--sector-size BYTES]\n";
 
 struct Options {
     std::string comDir;
-    long port = 0;
-    long version = 1;
-    long sectorSize = vrdn::phonesim::BootRomV1Phone::kDefaultSectorSize;
+    long long port = 0;
+    long long version = 1;
+    long long sectorSize = BootRomV1Phone::kDefaultSectorSize;
 };
-
-bool ParseNumber(const char *text, long low, long high, long *value) {
-    char *end = nullptr;
-    const long parsed = std::strtol(text, &end, 0);
-    if (end == text || *end != '\0' || parsed < low || parsed > high) {
-        return false;
-    }
-    *value = parsed;
-    return true;
-}
 
 bool Parse(int argc, char **argv, Options *options) {
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -47,11 +35,11 @@ bool Parse(int argc, char **argv, Options *options) {
             options->comDir = value;
             ok = true;
         } else if (flag == "--port") {
-            ok = ParseNumber(value, 1, 255, &options->port);
+            ok = ParseNumberArgument(value, 0, 1, 255, options->port);
         } else if (flag == "--version") {
-            ok = ParseNumber(value, 1, 2, &options->version);
+            ok = ParseNumberArgument(value, 0, 1, 2, options->version);
         } else if (flag == "--sector-size") {
-            ok = ParseNumber(value, 1, 0x84000, &options->sectorSize);
+            ok = ParseNumberArgument(value, 0, 1, 0x84000, options->sectorSize);
         }
         if (!ok) {
             return false;
@@ -68,29 +56,22 @@ int main(int argc, char **argv) {
         std::fputs(kUsage, stderr);
         return kExitUsage;
     }
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    sigset_t stopSignals = BlockStopSignals();
 
-    auto memory = std::make_shared<vrdn::phonesim::BootRomMemory>();
-    std::shared_ptr<vrdn::phonesim::PhoneSide> side;
+    auto memory = std::make_shared<BootRomMemory>();
+    std::shared_ptr<PhoneSide> side;
     if (options.version == 1) {
-        vrdn::phonesim::BootRomV1Phone::Behaviour behaviour;
+        BootRomV1Phone::Behaviour behaviour;
         behaviour.defaultSectorSize = static_cast<uint32_t>(options.sectorSize);
-        side = std::make_shared<vrdn::phonesim::BootRomV1Phone>(behaviour, memory);
+        side = std::make_shared<BootRomV1Phone>(behaviour, memory);
     } else {
-        side = std::make_shared<vrdn::phonesim::BootRomV2Phone>(vrdn::phonesim::BootRomV2Phone::Behaviour{},
-                                                                memory);
+        side = std::make_shared<BootRomV2Phone>(BootRomV2Phone::Behaviour{}, memory);
     }
-    vrdn::phonesim::PtyTransport phone(side);
-    if (!phone.Open() || !phone.Publish(options.comDir, static_cast<int>(options.port))) {
-        std::fprintf(stderr, "phonesim-bootrom: cannot publish COM%ld in %s\n", options.port,
-                     options.comDir.c_str());
+    PtyTransport phone(side);
+    if (!OpenAndPublish(phone, "phonesim-bootrom", options.comDir, static_cast<int>(options.port))) {
         return kExitFailed;
     }
-    std::printf("boot ROM v%ld on COM%ld %s\n", options.version, options.port, phone.SlavePath().c_str());
+    std::printf("boot ROM v%lld on COM%lld %s\n", options.version, options.port, phone.SlavePath().c_str());
     std::fflush(stdout);
 
     int signal = 0;
@@ -100,9 +81,5 @@ int main(int argc, char **argv) {
     for (uint32_t address : memory->Addresses()) {
         std::printf("image at 0x%08x: %zu bytes\n", address, memory->ImageAt(address)->size());
     }
-    const auto violations = phone.Record().Violations();
-    for (const auto &text : violations) {
-        std::fprintf(stderr, "phonesim-bootrom: violation: %s\n", text.c_str());
-    }
-    return violations.empty() ? kExitOk : kExitViolations;
+    return ReportViolations("phonesim-bootrom", phone.Record().Violations());
 }

@@ -1,13 +1,10 @@
 #include "phonesim/PtyTransport.h"
 
 #include "phonesim/ComEntry.h"
+#include "phonesim/PtyLine.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 namespace vrdn::phonesim {
@@ -16,7 +13,6 @@ namespace {
 
 constexpr size_t kReadChunk = 64 * 1024;
 constexpr int kRefusePollMs = 20;
-constexpr int kSendPollMs = 1000;
 
 } // namespace
 
@@ -29,26 +25,9 @@ PtyTransport::~PtyTransport() {
 }
 
 bool PtyTransport::Open() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
-        CloseAll();
+    if (!OpenPtyLine(master_, slave_, wakeFd_, slavePath_)) {
         return false;
     }
-    char name[PATH_MAX];
-    if (ptsname_r(master_, name, sizeof(name)) != 0) {
-        CloseAll();
-        return false;
-    }
-    slavePath_ = name;
-    // Our own slave descriptor: without one open, master reads fail EIO
-    // whenever the host has the port closed.
-    slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (slave_ < 0 || wakeFd_ < 0) {
-        CloseAll();
-        return false;
-    }
-    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     reader_ = std::thread([this] { ReaderLoop(); });
     return true;
 }
@@ -76,47 +55,20 @@ void PtyTransport::HangUp() {
     if (reader_.joinable() && std::this_thread::get_id() == reader_.get_id()) {
         // From the phone side itself: the reader loop ends when it returns.
         std::lock_guard lock(writeMutex_);
-        if (master_ >= 0) {
-            ::close(master_);
-            master_ = -1;
-        }
+        ClosePtyDescriptor(master_);
         return;
     }
-    if (wakeFd_ >= 0) {
-        const uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = ::write(wakeFd_, &one, sizeof(one));
-    }
+    WakePtyReader(wakeFd_);
     if (reader_.joinable()) {
         reader_.join();
     }
     std::lock_guard lock(writeMutex_);
-    if (master_ >= 0) {
-        ::close(master_);
-        master_ = -1;
-    }
+    ClosePtyDescriptor(master_);
 }
 
 void PtyTransport::Send(const uint8_t *data, size_t size) {
     std::lock_guard lock(writeMutex_);
-    size_t done = 0;
-    while (done < size && master_ >= 0) {
-        const ssize_t n = ::write(master_, data + done, size - done);
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0 && errno != EAGAIN) {
-            return;
-        }
-        // The host is not reading: wait, but never forever.
-        pollfd p{master_, POLLOUT, 0};
-        if (poll(&p, 1, kSendPollMs) <= 0) {
-            return;
-        }
-    }
+    WriteToPty(master_, data, size);
 }
 
 void PtyTransport::ReaderLoop() {
@@ -169,10 +121,7 @@ void PtyTransport::ReaderLoop() {
 void PtyTransport::CloseAll() {
     std::lock_guard lock(writeMutex_);
     for (int *fd : {&master_, &slave_, &wakeFd_}) {
-        if (*fd >= 0) {
-            ::close(*fd);
-            *fd = -1;
-        }
+        ClosePtyDescriptor(*fd);
     }
 }
 

@@ -4,28 +4,26 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
 
 #include "phonesim/FastbootPhone.h"
+#include "phonesim/ProgramSupport.h"
 #include "phonesim/PtyTransport.h"
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitViolations = 3;
+using namespace vrdn::phonesim;
+
 constexpr long kPollMs = 100;
 constexpr const char *kUsage =
     "usage: phonesim-fastboot --com-dir DIR --port N [--final-reply file|buffer]\n";
 
 struct Options {
     std::string comDir;
-    long port = 0;
-    vrdn::phonesim::FastbootForm form = vrdn::phonesim::FastbootForm::File;
+    long long port = 0;
+    FastbootForm form = FastbootForm::File;
 };
 
 bool Parse(int argc, char **argv, Options *options) {
@@ -35,14 +33,11 @@ bool Parse(int argc, char **argv, Options *options) {
         if (flag == "--com-dir") {
             options->comDir = value;
         } else if (flag == "--port") {
-            char *end = nullptr;
-            options->port = std::strtol(value.c_str(), &end, 10);
-            if (*end != '\0' || options->port < 1 || options->port > 255) {
+            if (!ParseNumberArgument(value, 10, 1, 255, options->port)) {
                 return false;
             }
         } else if (flag == "--final-reply" && (value == "file" || value == "buffer")) {
-            options->form =
-                value == "file" ? vrdn::phonesim::FastbootForm::File : vrdn::phonesim::FastbootForm::Buffer;
+            options->form = value == "file" ? FastbootForm::File : FastbootForm::Buffer;
         } else {
             return false;
         }
@@ -58,21 +53,15 @@ int main(int argc, char **argv) {
         std::fputs(kUsage, stderr);
         return kExitUsage;
     }
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    sigset_t stopSignals = BlockStopSignals();
 
-    auto side = std::make_shared<vrdn::phonesim::FastbootPhone>();
+    auto side = std::make_shared<FastbootPhone>();
     side->SetDefaultForm(options.form);
-    vrdn::phonesim::PtyTransport phone(side);
-    if (!phone.Open() || !phone.Publish(options.comDir, static_cast<int>(options.port))) {
-        std::fprintf(stderr, "phonesim-fastboot: cannot publish COM%ld in %s\n", options.port,
-                     options.comDir.c_str());
+    PtyTransport phone(side);
+    if (!OpenAndPublish(phone, "phonesim-fastboot", options.comDir, static_cast<int>(options.port))) {
         return kExitFailed;
     }
-    std::printf("fastboot on COM%ld %s\n", options.port, phone.SlavePath().c_str());
+    std::printf("fastboot on COM%lld %s\n", options.port, phone.SlavePath().c_str());
     std::fflush(stdout);
 
     const timespec poll{0, kPollMs * 1000000L};
@@ -84,13 +73,8 @@ int main(int argc, char **argv) {
         std::printf("command \"%s\"\n", command.c_str());
     }
     for (const auto &[name, data] : side->Partitions()) {
-        std::printf(
-            "partition %s: %zu bytes, digest %016llx\n", name.c_str(), data.size(),
-            static_cast<unsigned long long>(vrdn::phonesim::FastbootPhone::Digest(data.data(), data.size())));
+        std::printf("partition %s: %zu bytes, digest %016llx\n", name.c_str(), data.size(),
+                    static_cast<unsigned long long>(FastbootPhone::Digest(data.data(), data.size())));
     }
-    const auto violations = side->Violations();
-    for (const auto &text : violations) {
-        std::fprintf(stderr, "phonesim-fastboot: violation: %s\n", text.c_str());
-    }
-    return violations.empty() ? kExitOk : kExitViolations;
+    return ReportViolations("phonesim-fastboot", side->Violations());
 }

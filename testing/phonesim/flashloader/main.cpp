@@ -4,20 +4,18 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
 
 #include "phonesim/FlashLoaderPhone.h"
+#include "phonesim/ProgramSupport.h"
 #include "phonesim/PtyTransport.h"
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitViolations = 3;
+using namespace vrdn::phonesim;
+
 constexpr long kPollMs = 100;
 constexpr const char *kUsage =
     "usage: phonesim-flashloader --com-dir DIR --port N [--memory-size BYTES] [--sector-size BYTES]\n"
@@ -26,22 +24,12 @@ constexpr const char *kUsage =
 struct Options {
     std::string comDir;
     long long port = 0;
-    long long memorySize = static_cast<long long>(vrdn::phonesim::FlashLoaderMemory::kMinimumSize);
-    vrdn::phonesim::FlashLoaderSettings settings;
+    long long memorySize = static_cast<long long>(FlashLoaderMemory::kMinimumSize);
+    FlashLoaderSettings settings;
 };
 
-bool ParseNumber(const char *text, long long low, long long high, long long *value) {
-    char *end = nullptr;
-    const long long parsed = std::strtoll(text, &end, 0);
-    if (end == text || *end != '\0' || parsed < low || parsed > high) {
-        return false;
-    }
-    *value = parsed;
-    return true;
-}
-
 bool Parse(int argc, char **argv, Options *options) {
-    constexpr long long kLargestSector = vrdn::phonesim::FlashLoaderSettings::kLargestSector;
+    constexpr long long kLargestSector = FlashLoaderSettings::kLargestSector;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         const char *value = argv[i + 1];
@@ -51,19 +39,19 @@ bool Parse(int argc, char **argv, Options *options) {
             options->comDir = value;
             ok = true;
         } else if (flag == "--port") {
-            ok = ParseNumber(value, 1, 255, &options->port);
+            ok = ParseNumberArgument(value, 0, 1, 255, options->port);
         } else if (flag == "--memory-size") {
-            ok = ParseNumber(value, 1, 1LL << 40, &options->memorySize);
-        } else if (flag == "--sector-size" && ParseNumber(value, 1, kLargestSector, &number)) {
+            ok = ParseNumberArgument(value, 0, 1, 1LL << 40, options->memorySize);
+        } else if (flag == "--sector-size" && ParseNumberArgument(value, 0, 1, kLargestSector, number)) {
             options->settings.sectorSize = static_cast<uint32_t>(number);
             ok = true;
-        } else if (flag == "--record-transfer" && ParseNumber(value, 1, kLargestSector, &number)) {
+        } else if (flag == "--record-transfer" && ParseNumberArgument(value, 0, 1, kLargestSector, number)) {
             options->settings.recordTransferSize = static_cast<uint32_t>(number);
             ok = true;
-        } else if (flag == "--upload-block" && ParseNumber(value, 0, kLargestSector, &number)) {
+        } else if (flag == "--upload-block" && ParseNumberArgument(value, 0, 0, kLargestSector, number)) {
             options->settings.uploadBlockSize = static_cast<uint32_t>(number);
             ok = true;
-        } else if (flag == "--skip-checksums" && ParseNumber(value, 0, 1, &number)) {
+        } else if (flag == "--skip-checksums" && ParseNumberArgument(value, 0, 0, 1, number)) {
             options->settings.skipChecksums = number == 1;
             ok = true;
         }
@@ -74,7 +62,7 @@ bool Parse(int argc, char **argv, Options *options) {
     return argc % 2 == 1 && !options->comDir.empty() && options->port != 0;
 }
 
-void Report(const vrdn::phonesim::FlashLoaderPhone &phone) {
+void Report(const FlashLoaderPhone &phone) {
     for (const auto &transfer : phone.Transfers()) {
         std::printf("download flags %u at 0x%llx: %llu of %u bytes in %zu sectors%s\n", transfer.flags,
                     static_cast<unsigned long long>(transfer.address),
@@ -108,18 +96,12 @@ int main(int argc, char **argv) {
         std::fputs(kUsage, stderr);
         return kExitUsage;
     }
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    sigset_t stopSignals = BlockStopSignals();
 
-    auto side = std::make_shared<vrdn::phonesim::FlashLoaderPhone>(static_cast<uint64_t>(options.memorySize),
-                                                                   options.settings);
-    vrdn::phonesim::PtyTransport phone(side);
-    if (!phone.Open() || !phone.Publish(options.comDir, static_cast<int>(options.port))) {
-        std::fprintf(stderr, "phonesim-flashloader: cannot publish COM%lld in %s\n", options.port,
-                     options.comDir.c_str());
+    auto side =
+        std::make_shared<FlashLoaderPhone>(static_cast<uint64_t>(options.memorySize), options.settings);
+    PtyTransport phone(side);
+    if (!OpenAndPublish(phone, "phonesim-flashloader", options.comDir, static_cast<int>(options.port))) {
         return kExitFailed;
     }
     std::printf("flash loader on COM%lld %s, flash of %llu bytes\n", options.port, phone.SlavePath().c_str(),
@@ -133,9 +115,5 @@ int main(int argc, char **argv) {
     phone.Unpublish();
     phone.HangUp();
     Report(*side);
-    const auto violations = side->Violations();
-    for (const auto &text : violations) {
-        std::fprintf(stderr, "phonesim-flashloader: violation: %s\n", text.c_str());
-    }
-    return violations.empty() ? kExitOk : kExitViolations;
+    return ReportViolations("phonesim-flashloader", side->Violations());
 }

@@ -1,9 +1,7 @@
 #include "phonesim/OrchestratorProgram.h"
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -14,14 +12,12 @@
 #include <vector>
 
 #include "phonesim/OrchestratorPhone.h"
+#include "phonesim/ProgramSupport.h"
 
 namespace vrdn::phonesim {
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitUsage = 2;
-constexpr int kExitViolations = 3;
 constexpr long kPollMs = 50;
 constexpr const char *kUsage =
     "usage: phonesim-station --com-dir DIR (--port N | --ports FIRST-LAST)... [--fastboot] [--replug-ms MS]\n"
@@ -38,22 +34,15 @@ struct Options {
     bool startOnEnter = false;
 };
 
-bool Number(const std::string &text, long low, long high, long *value) {
-    char *end = nullptr;
-    errno = 0;
-    const long parsed = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || end == text.c_str() || *end != '\0' || parsed < low || parsed > high) {
-        return false;
-    }
-    *value = parsed;
-    return true;
+bool Number(const std::string &text, long long low, long long high, long long *value) {
+    return ParseNumberArgument(text, 10, low, high, *value);
 }
 
 // "PORT:NAME"
 template <typename Kind, typename Parse>
 bool PortAndName(const std::string &text, std::map<int, Kind> &into, Parse parse) {
     const size_t colon = text.find(':');
-    long port = 0;
+    long long port = 0;
     if (colon == std::string::npos || !Number(text.substr(0, colon), 1, 255, &port)) {
         return false;
     }
@@ -84,19 +73,19 @@ bool Parse(int argc, char **argv, Options &options) {
             return false;
         }
         const std::string value = argv[++i];
-        long number = 0;
+        long long number = 0;
         if (flag == "--com-dir") {
             options.common.comDir = value;
         } else if (flag == "--port" && Number(value, 1, 255, &number)) {
             options.ports.push_back(static_cast<int>(number));
         } else if (flag == "--ports") {
             const size_t dash = value.find('-');
-            long last = 0;
+            long long last = 0;
             if (dash == std::string::npos || !Number(value.substr(0, dash), 1, 255, &number) ||
                 !Number(value.substr(dash + 1), number, 255, &last)) {
                 return false;
             }
-            for (long port = number; port <= last; ++port) {
+            for (long long port = number; port <= last; ++port) {
                 options.ports.push_back(static_cast<int>(port));
             }
         } else if (flag == "--replug-ms" && Number(value, 0, 60000, &number)) {
@@ -154,11 +143,7 @@ int RunOrchestratorProgram(int argc, char **argv) {
         std::fputs(kUsage, stderr);
         return kExitUsage;
     }
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    const sigset_t stopSignals = BlockStopSignals();
 
     std::vector<std::unique_ptr<OrchestratorPhone>> phones;
     for (int port : options.ports) {

@@ -1,14 +1,11 @@
 #include "phonesim/OrchestratorTransport.h"
 
 #include "phonesim/ComEntry.h"
+#include "phonesim/PtyLine.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 #include <vector>
 
@@ -19,7 +16,6 @@ namespace {
 constexpr size_t kReadChunk = 64 * 1024;
 // A paced link hands the phone side pieces of at most this many bytes.
 constexpr size_t kPacedChunk = 4096;
-constexpr int kSendPollMs = 1000;
 
 } // namespace
 
@@ -33,25 +29,9 @@ OrchestratorTransport::~OrchestratorTransport() {
 }
 
 bool OrchestratorTransport::Open() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
-        CloseAll();
+    if (!OpenPtyLine(master_, slave_, wakeFd_, slavePath_)) {
         return false;
     }
-    char name[PATH_MAX];
-    if (ptsname_r(master_, name, sizeof(name)) != 0) {
-        CloseAll();
-        return false;
-    }
-    slavePath_ = name;
-    // Our own slave descriptor keeps the line up while the host has it closed.
-    slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (slave_ < 0 || wakeFd_ < 0) {
-        CloseAll();
-        return false;
-    }
-    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     paceStart_ = std::chrono::steady_clock::now();
     reader_ = std::thread([this] { ReaderLoop(); });
     return true;
@@ -80,10 +60,7 @@ void OrchestratorTransport::Disconnect() {
     // the line, which the host sees as a hang-up.
     disconnectRequested_ = true;
     hungUp_ = true;
-    if (wakeFd_ >= 0) {
-        const uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = ::write(wakeFd_, &one, sizeof(one));
-    }
+    WakePtyReader(wakeFd_);
 }
 
 void OrchestratorTransport::HangUp() {
@@ -91,40 +68,17 @@ void OrchestratorTransport::HangUp() {
     if (reader_.joinable() && std::this_thread::get_id() == reader_.get_id()) {
         return; // the reader closes the line as it ends
     }
-    if (wakeFd_ >= 0) {
-        const uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = ::write(wakeFd_, &one, sizeof(one));
-    }
+    WakePtyReader(wakeFd_);
     if (reader_.joinable()) {
         reader_.join();
     }
     std::lock_guard lock(writeMutex_);
-    if (master_ >= 0) {
-        ::close(master_);
-        master_ = -1;
-    }
+    ClosePtyDescriptor(master_);
 }
 
 void OrchestratorTransport::Send(const uint8_t *data, size_t size) {
     std::lock_guard lock(writeMutex_);
-    size_t done = 0;
-    while (done < size && master_ >= 0 && !hungUp_) {
-        const ssize_t n = ::write(master_, data + done, size - done);
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0 && errno != EAGAIN) {
-            return;
-        }
-        pollfd p{master_, POLLOUT, 0};
-        if (poll(&p, 1, kSendPollMs) <= 0) {
-            return;
-        }
-    }
+    WriteToPty(master_, data, size, &hungUp_);
 }
 
 size_t OrchestratorTransport::Allowance(size_t wanted) {
@@ -185,10 +139,7 @@ void OrchestratorTransport::ReaderLoop() {
     }
     if (disconnectRequested_) {
         std::lock_guard lock(writeMutex_);
-        if (master_ >= 0) {
-            ::close(master_);
-            master_ = -1;
-        }
+        ClosePtyDescriptor(master_);
     }
     if (side_) {
         side_->OnDisconnect();
@@ -198,10 +149,7 @@ void OrchestratorTransport::ReaderLoop() {
 void OrchestratorTransport::CloseAll() {
     std::lock_guard lock(writeMutex_);
     for (int *fd : {&master_, &slave_, &wakeFd_}) {
-        if (*fd >= 0) {
-            ::close(*fd);
-            *fd = -1;
-        }
+        ClosePtyDescriptor(*fd);
     }
 }
 

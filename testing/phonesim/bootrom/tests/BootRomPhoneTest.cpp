@@ -9,27 +9,14 @@
 
 #include "phonesim/BootRomV1Phone.h"
 #include "phonesim/BootRomV2Phone.h"
+#include "phonesim/RecordingLink.h"
 
 namespace {
 
 using vrdn::phonesim::BootRomV1Phone;
 using vrdn::phonesim::BootRomV2Phone;
+using vrdn::phonesim::RecordingLink;
 using Bytes = std::vector<uint8_t>;
-
-class RecordingLink : public vrdn::phonesim::Link {
-public:
-    void Send(const uint8_t *data, size_t size) override { sent.insert(sent.end(), data, data + size); }
-    void Disconnect() override {}
-    vrdn::phonesim::Journal &Record() override { return journal; }
-    // What the phone sent since the last call.
-    Bytes Take() {
-        Bytes out;
-        out.swap(sent);
-        return out;
-    }
-    Bytes sent;
-    vrdn::phonesim::Journal journal;
-};
 
 Bytes Be32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
 Bytes Le32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }

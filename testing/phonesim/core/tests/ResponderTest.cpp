@@ -3,26 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "phonesim/ProgramModeResponder.h"
+#include "phonesim/RecordingLink.h"
 #include "phonesim/ScriptResponder.h"
 
-using vrdn::phonesim::Journal;
 using vrdn::phonesim::Link;
 using vrdn::phonesim::ProgramModeResponder;
+using vrdn::phonesim::RecordingLink;
 using vrdn::phonesim::ScriptResponder;
 
 namespace {
-
-class RecordingLink : public Link {
-public:
-    void Send(const uint8_t *data, size_t size) override { sent.insert(sent.end(), data, data + size); }
-    using Link::Send;
-    void Disconnect() override { disconnected = true; }
-    Journal &Record() override { return journal; }
-
-    std::vector<uint8_t> sent;
-    bool disconnected = false;
-    Journal journal;
-};
 
 void Feed(vrdn::phonesim::PhoneSide &side, Link &link, const std::vector<uint8_t> &bytes) {
     side.OnBytes(bytes.data(), bytes.size(), link);

@@ -71,6 +71,8 @@ private:
     void OnHeaderComplete(Link &link);
     void AskForSector(Link &link);
     void OnSectorComplete(Link &link);
+    // Stores the whole image and answers 0x29.
+    void FinishImage(Link &link);
     void Reply(Link &link, uint8_t byte);
 
     Behaviour behaviour_;

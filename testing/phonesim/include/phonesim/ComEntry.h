@@ -7,6 +7,10 @@
 
 namespace vrdn::phonesim {
 
+// The description a simulated phone's entry carries: the one the port
+// library looks for.
+inline constexpr const char *kPhoneComDescription = "Veradyne USB to Serial";
+
 // Publishes COMn in comDir as a link to tty, description first, each by a
 // rename, so a watcher never sees a half-made port. An empty description
 // removes COMn.desc. Returns the entry's path, or empty on failure.

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "phonesim/ComEntry.h"
 #include "phonesim/Journal.h"
 #include "phonesim/Link.h"
 #include "phonesim/PhoneSide.h"
@@ -22,7 +23,7 @@ namespace vrdn::phonesim {
 
 class OrchestratorTransport : public Link {
 public:
-    static constexpr const char *kPhoneDescription = "Veradyne USB to Serial";
+    static constexpr const char *kPhoneDescription = kPhoneComDescription;
 
     struct Options {
         // Host-to-phone bytes per second; 0 takes them as fast as they come.

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "phonesim/ComEntry.h"
 #include "phonesim/Journal.h"
 #include "phonesim/Link.h"
 #include "phonesim/PhoneSide.h"
@@ -20,7 +21,7 @@ namespace vrdn::phonesim {
 class PtyTransport : public Link {
 public:
     // The description the port library looks for.
-    static constexpr const char *kPhoneDescription = "Veradyne USB to Serial";
+    static constexpr const char *kPhoneDescription = kPhoneComDescription;
 
     // side may be null: the phone then only records what it receives.
     explicit PtyTransport(std::shared_ptr<PhoneSide> side = nullptr);

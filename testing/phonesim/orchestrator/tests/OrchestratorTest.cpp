@@ -6,22 +6,11 @@
 #include "phonesim/OrchestratorFaults.h"
 #include "phonesim/OrchestratorFlashLoaderSide.h"
 #include "phonesim/OrchestratorTransport.h"
+#include "phonesim/RecordingLink.h"
 #include "vrdn/testing/TempDir.h"
 
 namespace vrdn::phonesim {
 namespace {
-
-class RecordingLink : public Link {
-public:
-    void Send(const uint8_t *data, size_t size) override { sent.insert(sent.end(), data, data + size); }
-    using Link::Send;
-    void Disconnect() override { disconnected = true; }
-    Journal &Record() override { return journal; }
-
-    std::vector<uint8_t> sent;
-    std::atomic<bool> disconnected{false};
-    Journal journal;
-};
 
 // A 4-byte command, as the host sends auto-close.
 std::vector<uint8_t> Frame(uint16_t id) {
