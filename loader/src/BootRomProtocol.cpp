@@ -1,10 +1,8 @@
 #include "kestrant/BootRomProtocol.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include "LibraryLog.h"
 #include "RomPause.h"
+#include "VrdnKestrantSupport.h"
 #include "ostrel/LogHelper.h"
 
 namespace {
@@ -14,22 +12,8 @@ constexpr const char *kComponent = "ROM";
 constexpr unsigned kTraceLevel = 0; // function traces of the library publish nothing
 constexpr size_t kHeaderSize = 8;
 
-// Closes the image on every way out.
-struct FileCloser {
-    void operator()(std::FILE *file) const {
-        if (file) {
-            std::fclose(file);
-        }
-    }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 uint32_t FromBigEndian(const uint8_t *bytes) {
     return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | bytes[3];
-}
-
-uint32_t FromLittleEndian(const uint8_t *bytes) {
-    return (uint32_t{bytes[3]} << 24) | (uint32_t{bytes[2]} << 16) | (uint32_t{bytes[1]} << 8) | bytes[0];
 }
 
 void ToBytes(uint32_t value, bool bigEndian, uint8_t *bytes) {
@@ -69,7 +53,7 @@ int BootRomProtocol::ReadWord(uint32_t &value, bool bigEndian) {
     uint8_t bytes[4];
     const int result = m_Loader.ReadBuffer(bytes, sizeof bytes);
     if (result == 0) {
-        value = bigEndian ? FromBigEndian(bytes) : FromLittleEndian(bytes);
+        value = bigEndian ? FromBigEndian(bytes) : kestrant::LoadLe32(bytes);
     }
     return result;
 }
@@ -89,7 +73,7 @@ void BootRomProtocol::RomPause() {
 
 int BootRomProtocol::FlashPreloaderImage(uint32_t address, const std::string &path, uint32_t flags) {
     m_Checksum = Checksum::Sum8;
-    File file(std::fopen(path.c_str(), "rb"));
+    const kestrant::FilePtr file = kestrant::OpenForRead(path.c_str());
     if (!file) {
         ROM_LOG(kestrant::kSeverityError, "The downloader image: %s can't be open.", path.c_str());
         return kCannotOpen;
@@ -227,7 +211,7 @@ int BootRomProtocol::FlashPreloaderImageV2(const std::string &path, uint32_t add
         RomPause();
     }
 
-    File file(std::fopen(path.c_str(), "rb"));
+    const kestrant::FilePtr file = kestrant::OpenForRead(path.c_str());
     if (!file) {
         ROM_LOG(kestrant::kSeverityError, "The downloader image: %s can't be open.", path.c_str());
         return kCannotOpen;
@@ -297,9 +281,7 @@ int BootRomProtocol::SendData(const uint8_t *data, size_t length) {
 
 bool BootRomProtocol::GetSector(std::FILE *file, uint8_t *destination, size_t length) {
     LogHelper trace("BootROM::GetSector", m_pLogger, kTraceLevel);
-    if (fseeko(file, static_cast<off_t>(m_FilePosition), SEEK_SET) != 0) {
-        std::fprintf(stderr, "fsetpos error: %s\n", std::strerror(errno));
-    }
+    kestrant::SeekOrReport(file, static_cast<uint64_t>(m_FilePosition));
     const size_t bytesRead = std::fread(destination, 1, length, file);
     m_FilePosition = static_cast<int64_t>(ftello(file));
     if (bytesRead == length) {

@@ -77,9 +77,7 @@ int FlashFastboot::SendData(const unsigned char *data, uint64_t length) {
 }
 
 bool FlashFastboot::ReadPiece(std::FILE *file, unsigned char *buffer, uint32_t size) {
-    kestrant::SeekOrReport(file, m_ReadPosition);
     const size_t got = std::fread(buffer, 1, size, file);
-    m_ReadPosition = kestrant::FilePosition(file);
     if (got == size)
         return true;
     if (std::ferror(file))
@@ -89,19 +87,7 @@ bool FlashFastboot::ReadPiece(std::FILE *file, unsigned char *buffer, uint32_t s
     return false;
 }
 
-int FlashFastboot::DownloadFile(const char *path) {
-    kestrant::FilePtr file = kestrant::OpenForRead(path);
-    if (!file) {
-        FASTBOOT_LOG(kSeverityError, "DownloadCmd:Failed to open file %s for read.", path ? path : "");
-        return kFileFailed;
-    }
-    const uint64_t size = kestrant::FileLength(file.get());
-    m_ReadPosition = 0;
-    // The size goes out as eight hexadecimal digits.
-    if (size > kLargestDownload) {
-        FASTBOOT_LOG(kSeverityError, "DownloadCmd:File %s is too large.", path);
-        return kUnexpected;
-    }
+int FlashFastboot::AnnounceDownload(uint32_t size) {
     char text[32];
     std::snprintf(text, sizeof text, "download:%08x", static_cast<unsigned>(size));
     if (WriteBuffer(reinterpret_cast<const unsigned char *>(text),
@@ -115,8 +101,25 @@ int FlashFastboot::DownloadFile(const char *path) {
         return kReadFailed;
     }
     std::snprintf(text, sizeof text, "DATA%08x", static_cast<unsigned>(size));
-    if (!Matches(reply, text))
+    return Matches(reply, text) ? kOk : kUnexpected;
+}
+
+int FlashFastboot::DownloadFile(const char *path) {
+    kestrant::FilePtr file = kestrant::OpenForRead(path);
+    if (!file) {
+        FASTBOOT_LOG(kSeverityError, "DownloadCmd:Failed to open file %s for read.", path ? path : "");
+        return kFileFailed;
+    }
+    // Measuring leaves the file at its start: the pieces are read one after the other.
+    const uint64_t size = kestrant::FileLength(file.get());
+    // The size goes out as eight hexadecimal digits.
+    if (size > kLargestDownload) {
+        FASTBOOT_LOG(kSeverityError, "DownloadCmd:File %s is too large.", path);
         return kUnexpected;
+    }
+    const int announced = AnnounceDownload(static_cast<uint32_t>(size));
+    if (announced != kOk)
+        return announced;
     std::unique_ptr<unsigned char[]> piece;
     for (uint64_t sent = 0; sent < size;) {
         const uint32_t length = static_cast<uint32_t>(std::min<uint64_t>(kPieceSize, size - sent));
@@ -134,8 +137,8 @@ int FlashFastboot::DownloadFile(const char *path) {
         }
         sent += length;
     }
-    std::memset(reply, 0, sizeof reply);
-    if (ReadBuffer(reply, kShortReply) != 0) {
+    unsigned char reply[kShortReply] = {};
+    if (ReadBuffer(reply, sizeof reply) != 0) {
         FASTBOOT_LOG(kSeverityError, "DownloadCmd:Failed to ReadBuffer.");
         return kReadFailed;
     }
@@ -147,11 +150,11 @@ int FlashFastboot::DownloadBufferCmd(const unsigned char *buffer, uint64_t lengt
         FASTBOOT_LOG(kSeverityError, "DownloadCmd:Invalid buffer.");
         return kUnexpected;
     }
-    char text[32];
-    std::snprintf(text, sizeof text, "download:%08x", static_cast<unsigned>(length));
-    if (WriteBuffer(reinterpret_cast<const unsigned char *>(text),
-                    static_cast<unsigned>(std::strlen(text))) != 0) {
-        FASTBOOT_LOG(kSeverityError, "DownloadCmd:Failed to WriteBuffer.");
+    const int announced = AnnounceDownload(static_cast<uint32_t>(length));
+    if (announced != kOk)
+        return announced;
+    if (SendData(buffer, length) != kOk) {
+        FASTBOOT_LOG(kSeverityError, "DownloadCmd:Failed to SendSector.");
         return kWriteFailed;
     }
     unsigned char reply[kLongReply] = {};
@@ -159,18 +162,7 @@ int FlashFastboot::DownloadBufferCmd(const unsigned char *buffer, uint64_t lengt
         FASTBOOT_LOG(kSeverityError, "DownloadCmd:Failed to ReadBuffer.");
         return kReadFailed;
     }
-    std::snprintf(text, sizeof text, "DATA%08x", static_cast<unsigned>(length));
-    if (!Matches(reply, text))
-        return kUnexpected;
-    if (SendData(buffer, length) != kOk) {
-        FASTBOOT_LOG(kSeverityError, "DownloadCmd:Failed to SendSector.");
-        return kWriteFailed;
-    }
-    std::memset(reply, 0, sizeof reply);
-    if (ReadBuffer(reply, sizeof reply) != 0) {
-        FASTBOOT_LOG(kSeverityError, "DownloadCmd:Failed to ReadBuffer.");
-        return kReadFailed;
-    }
+    char text[32];
     std::snprintf(text, sizeof text, "OKAY%08x", static_cast<unsigned>(length));
     return Matches(reply, text) ? kOk : kUnexpected;
 }

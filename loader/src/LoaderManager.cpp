@@ -40,9 +40,7 @@ Registry &TheRegistry() {
 }
 
 std::unique_ptr<LoaderBase> CreateLoader(unsigned nibble, const Port::PortSetting &setting, ILogger *logger,
-                                         unsigned long modeWord) {
-    const unsigned port = kestrant::SettingPortNumber(setting);
-    const std::string prefix = kestrant::PortPrefix(port, "LoaderManager");
+                                         unsigned long modeWord, const std::string &prefix) {
     switch (nibble) {
     case 1:
     case 4:
@@ -117,7 +115,7 @@ LoaderBase *LoaderManager::GetVrdnKestrant(const Port::PortSetting &setting, ILo
     }
 
     const unsigned nibble = static_cast<unsigned>((modeWord >> kNibbleShift) & kNibbleMask);
-    std::unique_ptr<LoaderBase> created = CreateLoader(nibble, setting, logger, modeWord);
+    std::unique_ptr<LoaderBase> created = CreateLoader(nibble, setting, logger, modeWord, prefix);
     if (!created) {
         throw LoaderException("Failed to create a new loader!");
     }

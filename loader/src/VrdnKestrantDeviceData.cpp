@@ -26,6 +26,8 @@ constexpr int kUploadTries = 3;
 constexpr uint32_t kCommandPauseMs = 10;
 constexpr mode_t kRecordFileMode = 0600;
 
+uint32_t ImeiLength(bool twoImeis) { return twoImeis ? 2 * kImeiLength : kImeiLength; }
+
 // Record files hold secrets: only the owner may read them, also when the file
 // was there before.
 int OpenRecordFile(const char *path) {
@@ -54,6 +56,8 @@ bool WriteAll(int fd, const unsigned char *data, size_t size) {
 } // namespace
 
 int VrdnKestrant::USBDownloadDCBuffer(uint16_t id, const unsigned char *data, uint32_t length) {
+    if (!data)
+        return kNullBuffer;
     const uint32_t sum = kestrant::Sum8(data, length);
     KESTRANT_LOG(kSeverityVerbose, "Updater: get checksum = 0x%x.", sum);
     int result = SendMessage(id, kDeviceDataFlags, {length, sum});
@@ -94,6 +98,8 @@ int VrdnKestrant::USBDownloadDCBuffer(uint16_t id, const unsigned char *data, ui
 }
 
 int VrdnKestrant::USBUploadDCBuffer(uint16_t id, unsigned char *buffer, uint32_t length) {
+    if (!buffer)
+        return kNullBuffer;
     int result = SendMessage(id, kDeviceDataFlags, {length, 0});
     if (result != kOk) {
         KESTRANT_LOG(kSeverityError, "WriteBuffer return failed.");
@@ -146,9 +152,7 @@ int VrdnKestrant::DownloadRecordFile(uint16_t id, const char *path, uint32_t len
             return kRefused;
         }
     } else if (got != length) {
-        kestrant::LogTo(m_pLogger, kestrant::kSeverityError, "Kestrant", __LINE__,
-                        kestrant::PortPrefix(GetPortNumber(), "Kestrant"), "%s (0x%x).", wrongText,
-                        static_cast<unsigned>(got));
+        KESTRANT_LOG(kSeverityError, "%s (0x%x).", wrongText, static_cast<unsigned>(got));
         return kRefused;
     }
     return USBDownloadDCBuffer(id, data.data(), static_cast<uint32_t>(got));
@@ -183,30 +187,22 @@ int VrdnKestrant::UploadRecordFile(uint16_t id, const char *path, uint32_t lengt
 }
 
 int VrdnKestrant::USBDownloadIMEIData(const unsigned char *buffer, bool twoImeis) {
-    if (!buffer)
-        return kNullBuffer;
-    return USBDownloadDCBuffer(kImeiDownload, buffer, twoImeis ? 2 * kImeiLength : kImeiLength);
+    return USBDownloadDCBuffer(kImeiDownload, buffer, ImeiLength(twoImeis));
 }
 
 int VrdnKestrant::USBDownloadIMEIData(bool twoImeis, const char *path) {
-    return DownloadRecordFile(kImeiDownload, path, twoImeis ? 2 * kImeiLength : kImeiLength,
-                              "wrong IMEI in the file.");
+    return DownloadRecordFile(kImeiDownload, path, ImeiLength(twoImeis), "wrong IMEI in the file.");
 }
 
 int VrdnKestrant::USBUploadIMEIData(unsigned char *buffer, bool twoImeis) {
-    if (!buffer)
-        return kNullBuffer;
-    return USBUploadDCBuffer(kImeiUpload, buffer, twoImeis ? 2 * kImeiLength : kImeiLength);
+    return USBUploadDCBuffer(kImeiUpload, buffer, ImeiLength(twoImeis));
 }
 
 int VrdnKestrant::USBUploadIMEIData(bool twoImeis, const char *path) {
-    return UploadRecordFile(kImeiUpload, path, twoImeis ? 2 * kImeiLength : kImeiLength,
-                            "Updater: -USBUploadIMEIData OK.");
+    return UploadRecordFile(kImeiUpload, path, ImeiLength(twoImeis), "Updater: -USBUploadIMEIData OK.");
 }
 
 int VrdnKestrant::USBDownloadKeyBox(const unsigned char *buffer, int /*ignored*/) {
-    if (!buffer)
-        return kNullBuffer;
     return USBDownloadDCBuffer(kKeyBoxDownload, buffer, kKeyBoxLength);
 }
 
@@ -215,8 +211,6 @@ int VrdnKestrant::USBDownloadKeyBox(const char *path) {
 }
 
 int VrdnKestrant::USBUploadKeyBox(unsigned char *buffer, int /*ignored*/) {
-    if (!buffer)
-        return kNullBuffer;
     return USBUploadDCBuffer(kKeyBoxUpload, buffer, kKeyBoxLength);
 }
 
@@ -225,8 +219,6 @@ int VrdnKestrant::USBUploadKeyBox(const char *path) {
 }
 
 int VrdnKestrant::USBDownloadCkdata(const unsigned char *buffer, int /*ignored*/) {
-    if (!buffer)
-        return kNullBuffer;
     return USBDownloadDCBuffer(kCkdataDownload, buffer, kCkdataLength);
 }
 
@@ -235,8 +227,6 @@ int VrdnKestrant::USBDownloadCkdata(const char *path) {
 }
 
 int VrdnKestrant::USBUploadCkdata(unsigned char *buffer, int /*ignored*/) {
-    if (!buffer)
-        return kNullBuffer;
     return USBUploadDCBuffer(kCkdataUpload, buffer, kCkdataLength);
 }
 
@@ -245,8 +235,6 @@ int VrdnKestrant::USBUploadCkdata(const char *path) {
 }
 
 int VrdnKestrant::USBDownloadDevInfo(const unsigned char *buffer, int /*ignored*/) {
-    if (!buffer)
-        return kNullBuffer;
     return USBDownloadDCBuffer(kDevInfoDownload, buffer, kDevInfoLength);
 }
 
@@ -255,8 +243,6 @@ int VrdnKestrant::USBDownloadDevInfo(const char *path) {
 }
 
 int VrdnKestrant::USBUploadDevInfo(unsigned char *buffer, int /*ignored*/) {
-    if (!buffer)
-        return kNullBuffer;
     return USBUploadDCBuffer(kDevInfoUpload, buffer, kDevInfoLength);
 }
 

@@ -21,6 +21,15 @@ constexpr uint64_t kLargestStartSize = 0xFFFFFFFF;
 
 constexpr const char *kFilePrefix = "Updater: ";
 constexpr const char *kBufferPrefix = "DownloadBuffer: ";
+
+// Moves to position for a read. Quietly, a failed move ends the read; reported,
+// it is only logged and reading goes on from wherever the file stands.
+bool SeekForRead(std::FILE *file, uint64_t position, bool report) {
+    if (!report)
+        return fseeko(file, static_cast<off_t>(position), SEEK_SET) == 0;
+    kestrant::SeekOrReport(file, position);
+    return true;
+}
 } // namespace
 
 int VrdnKestrant::FlashBuffer(unsigned char *buffer, const Descriptor &descriptor, uint64_t length,
@@ -286,10 +295,8 @@ bool VrdnKestrant::ReadSectorAt(std::FILE *file, uint64_t &position, unsigned ch
                                 bool report) {
     if (m_bSparseInProgress)
         return ReadSparseSectorAt(file, position, buffer, size, report);
-    if (!report && fseeko(file, static_cast<off_t>(position), SEEK_SET) != 0)
+    if (!SeekForRead(file, position, report))
         return false;
-    if (report)
-        kestrant::SeekOrReport(file, position);
     const size_t got = std::fread(buffer, 1, size, file);
     position = kestrant::FilePosition(file);
     if (got == size)
@@ -334,10 +341,8 @@ bool VrdnKestrant::ReadSparseSectorAt(std::FILE *file, uint64_t &position, unsig
         const SparsePiece &piece = run->pieces[index];
         const uint32_t take = static_cast<uint32_t>(std::min<uint64_t>(piece.end - at, size - done));
         if (take > 0) {
-            if (!report && fseeko(file, static_cast<off_t>(at), SEEK_SET) != 0)
+            if (!SeekForRead(file, at, report))
                 return false;
-            if (report)
-                kestrant::SeekOrReport(file, at);
             if (std::fread(buffer + done, 1, take, file) != take) {
                 if (report)
                     KESTRANT_LOG(kSeverityError, "ERROR, read ext4 file failed.");

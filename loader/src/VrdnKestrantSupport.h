@@ -1,7 +1,7 @@
 #pragma once
-// What the flash-loader and fastboot loaders share inside the library: image
-// files held by RAII with 64-bit positions, transfer buffers that report a
-// failed allocation instead of throwing, and descriptor numbers.
+// What the loaders share inside the library: image files held by RAII with
+// 64-bit positions, transfer buffers that report a failed allocation instead
+// of throwing, and descriptor numbers.
 
 #include <cstddef>
 #include <cstdint>

@@ -57,6 +57,8 @@ protected:
     // One text command and its 4-byte answer.
     int Command(const char *text, const char *writeFailed, const char *readFailed);
     int FlashCmd(const char *name);
+    // "download:" with the size; kOk once the phone answers DATA with the same size.
+    int AnnounceDownload(uint32_t size);
     int DownloadFile(const char *path);
     int DownloadBufferCmd(const unsigned char *buffer, uint64_t length);
     int SendData(const unsigned char *data, uint64_t length);
@@ -64,7 +66,4 @@ protected:
     // A download then a flash; a failed download sends no flash command.
     int DownloadThenFlash(int download, const char *name, const char *downloadError, const char *flashError);
     int NotOffered();
-
-    // Position in the image file being downloaded.
-    uint64_t m_ReadPosition = 0;
 };
