@@ -1,7 +1,6 @@
 #include "kestrant/ImageInfo.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -48,13 +47,6 @@ void CutExtension(std::string &path) {
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
         path.erase(dot);
     }
-}
-
-bool EqualIgnoringCase(const std::string &a, const std::string &b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 } // namespace
@@ -194,7 +186,7 @@ uint64_t ImageInfo::GetFileLength(const std::string &path) {
 
 std::string ImageInfo::GenCombineImage(std::string &file, const std::string &partitionName) {
     for (const Descriptor &partition : m_Parser.partitions) {
-        if (EqualIgnoringCase(partition.name, partitionName)) {
+        if (kestrant::EqualIgnoringCase(partition.name, partitionName)) {
             return CombineImage(file, partition.file);
         }
     }

@@ -2,7 +2,6 @@
 // combined boot-ROM images, the raw ramdisk images and the total byte count.
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -28,15 +27,14 @@ namespace {
 using Descriptor = FlashDevice::Descriptor;
 using Field = Descriptor::Field;
 using kestrant::ForwardSlashes;
+using kestrant::IsCommandName;
 using kestrant::LibraryText;
 
 constexpr const char *kGptFile = "gpt.bin";
 constexpr const char *kGptPartition = "gpt";
-constexpr const char *kCommandEntry = "oem";
 constexpr const char *kPreflashPart = "preflash";
 constexpr const char *kRpmbPart = "rpmb";
 constexpr const char *kRamdiskPart = "ramdisk";
-constexpr const char *kRawSuffix = ".raw";
 constexpr const char *kWholeFlashOption = "-wp";
 constexpr const char *kPartitionEraseOption = "-c";
 constexpr const char *kFastbootOption = "-fb";
@@ -54,17 +52,6 @@ constexpr uint32_t kBootUnpackPollMs = 1000;
 constexpr uint32_t kBootUnpackLimitMs = 300000;
 
 bool Contains(const char *text, const char *part) { return std::strstr(text, part) != nullptr; }
-
-bool EqualIgnoringCase(const char *a, const char *b) {
-    for (; *a && *b; ++a, ++b) {
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) {
-            return false;
-        }
-    }
-    return *a == *b;
-}
-
-bool IsCommandEntry(const Descriptor &partition) { return EqualIgnoringCase(partition.name, kCommandEntry); }
 
 bool FileExists(const std::string &path) {
     std::error_code error;
@@ -93,7 +80,7 @@ bool ApplyVariantsLine(ImageInfo &imageInfo, const kestrant::VariantsLine &line)
         imageInfo.BootRomList().push_back(entry);
         return true;
     }
-    if (EqualIgnoringCase(line.name.c_str(), kCommandEntry)) {
+    if (IsCommandName(line.name)) {
         Descriptor entry;
         if (!FillFromLine(entry, line, false)) {
             return false;
@@ -133,7 +120,7 @@ bool SumPartitionFiles(ImageInfo &imageInfo, bool checkFiles, uint64_t &total) {
             kestrant::ShowPreparationError(LibraryText(kestrant::kTextNoName));
             return false;
         }
-        if (IsCommandEntry(partition) || partition.file[0] == '\0') {
+        if (IsCommandName(partition.name) || partition.file[0] == '\0') {
             continue;
         }
         if (partition.startAddress[0] == '\0' && !Contains(partition.name, kRpmbPart)) {
@@ -158,7 +145,7 @@ bool SumPartitionFiles(ImageInfo &imageInfo, bool checkFiles, uint64_t &total) {
             if (!kestrant::ConvertSparseImage(partition.file, partition.name)) {
                 return false;
             }
-            total += ImageInfo::GetFileLength(std::string(partition.file) + kRawSuffix);
+            total += ImageInfo::GetFileLength(kestrant::RawImageName(partition.file));
             continue;
         }
         total += ImageInfo::GetFileLength(partition.file);

@@ -39,14 +39,19 @@ std::string JobPrefix(LoaderBase *loader) {
 }
 
 void JobLog(FlashJobState &state, LoaderBase *loader, int severity, int line, const char *format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    JobLogV(state, loader, severity, line, format, arguments);
+    va_end(arguments);
+}
+
+void JobLogV(FlashJobState &state, LoaderBase *loader, int severity, int line, const char *format,
+             va_list arguments) {
     if (!state.logger) {
         return;
     }
     char message[4096];
-    va_list arguments;
-    va_start(arguments, format);
     std::vsnprintf(message, sizeof message, format, arguments);
-    va_end(arguments);
     LogTo(state.logger, severity, kSource, line, JobPrefix(loader), "%s", message);
 }
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdarg>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -52,6 +53,8 @@ namespace kestrant {
 std::string JobPrefix(LoaderBase *loader);
 void JobLog(FlashJobState &state, LoaderBase *loader, int severity, int line, const char *format, ...)
     __attribute__((format(printf, 5, 6)));
+void JobLogV(FlashJobState &state, LoaderBase *loader, int severity, int line, const char *format,
+             va_list arguments) __attribute__((format(printf, 5, 0)));
 
 void SendState(FlashJobState &state, unsigned port, int portState);
 void SendError(FlashJobState &state, unsigned port, unsigned long code);

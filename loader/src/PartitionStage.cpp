@@ -2,7 +2,6 @@
 // download thread calls one after the other with the slot's loader.
 
 #include <algorithm>
-#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "JobState.h"
 #include "LibraryLog.h"
 #include "PathText.h"
+#include "SparseConversion.h"
 #include "Timing.h"
 #include "kestrant/FlashDevice.h"
 #include "kestrant/IUserNotifier.h"
@@ -23,6 +23,7 @@ namespace {
 
 using Descriptor = FlashDevice::Descriptor;
 using Field = Descriptor::Field;
+using kestrant::IsCommandName;
 using kestrant::kSeverityError;
 using kestrant::kSeverityInfo;
 using kestrant::kSeverityWarning;
@@ -31,10 +32,8 @@ using kestrant::ParseHex64;
 constexpr const char *kBackupFolderPrefix = "Diag";
 constexpr const char *kCreateFolderTitle = "Create directory failed";
 constexpr const char *kCreateFolderText = "Failed to create the directory: %s";
-constexpr const char *kCommandEntry = "oem";
 constexpr const char *kRpmbPart = "rpmb";
 constexpr const char *kRamdiskPart = "ramdisk";
-constexpr const char *kRawSuffix = ".raw";
 constexpr const char *kRpmbKey = "rpmb_key";
 constexpr const char *kRpmbImei = "rpmb_imei";
 constexpr const char *kRpmbCkdata = "rpmb_ckdata";
@@ -63,17 +62,6 @@ bool StartsWith(const char *text, const char *prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 bool HasLetter(const char *ops, char letter) { return std::strchr(ops, letter) != nullptr; }
-
-bool EqualIgnoringCase(const char *a, const char *b) {
-    for (; *a && *b; ++a, ++b) {
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) {
-            return false;
-        }
-    }
-    return *a == *b;
-}
-
-bool IsCommandEntry(const Descriptor &partition) { return EqualIgnoringCase(partition.name, kCommandEntry); }
 
 bool FileExists(const std::string &path) {
     std::error_code error;
@@ -112,12 +100,10 @@ struct QuotedValue {
 } // namespace
 
 void FlashDevice::Log(LoaderBase *loader, int severity, int line, const char *format, ...) {
-    char message[4096];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(message, sizeof message, format, arguments);
+    kestrant::JobLogV(*m_pState, loader, severity, line, format, arguments);
     va_end(arguments);
-    kestrant::JobLog(*m_pState, loader, severity, line, "%s", message);
 }
 
 int FlashDevice::ProcessXMLScriptFilePre(LoaderBase *) { return 0; }
@@ -181,8 +167,8 @@ bool FlashDevice::UploadReserveParameters(LoaderBase *loader) {
 
 int FlashDevice::CleanPartition(LoaderBase *loader) {
     for (const Descriptor &partition : m_pState->imageInfo.Parser().partitions) {
-        if (partition.file[0] == '\0' || Contains(partition.name, kRpmbPart) || IsCommandEntry(partition) ||
-            partition.startAddress[0] == '\0' ||
+        if (partition.file[0] == '\0' || Contains(partition.name, kRpmbPart) ||
+            IsCommandName(partition.name) || partition.startAddress[0] == '\0' ||
             (!HasLetter(partition.ops, 'w') && !HasLetter(partition.ops, 'b'))) {
             continue;
         }
@@ -234,7 +220,7 @@ bool FlashDevice::RestoreReserveParameters(LoaderBase *loader) {
 int FlashDevice::ProcessXMLScriptCommand(LoaderBase *loader) {
     Log(loader, kSeverityInfo, __LINE__, "Process Command ...");
     for (const Descriptor &partition : m_pState->imageInfo.Parser().partitions) {
-        if (!IsCommandEntry(partition)) {
+        if (!IsCommandName(partition.name)) {
             continue;
         }
         const std::string command = std::string(partition.name) + " " + partition.file;
@@ -256,7 +242,7 @@ int FlashDevice::ProcessXMLScriptCommand(LoaderBase *loader) {
 int FlashDevice::WritePartition(LoaderBase *loader, Descriptor &partition, uint64_t size) {
     int kind = kKindByHeader;
     if (Contains(partition.file, kRamdiskPart)) {
-        if (!partition.SetField(Field::File, std::string(partition.file) + kRawSuffix)) {
+        if (!partition.SetField(Field::File, kestrant::RawImageName(partition.file))) {
             Log(loader, kSeverityError, __LINE__, "Partion: <%s> at %s failed.", partition.name,
                 partition.startAddress);
             return kResultBadBackupName;
@@ -308,7 +294,8 @@ int FlashDevice::ProcessXMLScriptFileEx(LoaderBase *loader) {
     Log(loader, kSeverityInfo, __LINE__, "Process eMMC image ...");
     int result = 0;
     for (Descriptor &partition : m_pState->imageInfo.Parser().partitions) {
-        if (partition.file[0] == '\0' || Contains(partition.name, kRpmbPart) || IsCommandEntry(partition)) {
+        if (partition.file[0] == '\0' || Contains(partition.name, kRpmbPart) ||
+            IsCommandName(partition.name)) {
             continue;
         }
         const uint64_t size = ParseHex64(partition.size);
@@ -453,7 +440,7 @@ int FlashDevice::ProcessXMLScriptFile_Simple(LoaderBase *loader, const std::stri
     for (Descriptor &partition : parser.partitions) {
         int kind = kKindByHeader;
         if (Contains(partition.file, kRamdiskPart)) {
-            if (!partition.SetField(Field::File, std::string(partition.file) + kRawSuffix)) {
+            if (!partition.SetField(Field::File, kestrant::RawImageName(partition.file))) {
                 Log(loader, kSeverityError, __LINE__, "Image downloading failed.");
                 return kResultBadBackupName;
             }

@@ -1,8 +1,9 @@
 #pragma once
 // Texts read from profiles, variants and ini files may use '\'; inside the
-// library every path uses '/'.
+// library every path uses '/'. Names in them are matched without regard to case.
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,5 +43,15 @@ inline uint64_t ParseHex64(std::string_view text) {
     }
     return value;
 }
+
+inline bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The profile's "oem" entry holds a command for the phone, not an image.
+inline bool IsCommandName(std::string_view name) { return EqualIgnoringCase(name, "oem"); }
 
 } // namespace kestrant

@@ -24,7 +24,6 @@ namespace {
 
 constexpr const char *kToolName = "simg2img";
 constexpr const char *kSystemToolFolder = "/usr/bin";
-constexpr const char *kRawSuffix = ".raw";
 constexpr const char *kStampSuffix = ".ts";
 constexpr const char *kToolLogSuffix = ".log";
 constexpr uint32_t kToolLimitMs = 300000;
@@ -102,7 +101,7 @@ uint64_t FileTimeOf(int64_t seconds, int64_t nanoseconds) {
 
 bool ConvertSparseImage(const std::string &sourceText, const std::string &partitionName) {
     const std::string source = ForwardSlashes(sourceText);
-    const std::string raw = source + kRawSuffix;
+    const std::string raw = RawImageName(source);
     if (::access(raw.c_str(), F_OK) == 0) {
         const int stamp = FlashDevice::CompareTsFile(source);
         if (stamp == kStampUnreadable) {
@@ -120,7 +119,7 @@ bool ConvertSparseImage(const std::string &sourceText, const std::string &partit
     }
     std::error_code error;
     const std::string absolute = std::filesystem::absolute(source, error).string();
-    const std::string absoluteRaw = absolute + kRawSuffix;
+    const std::string absoluteRaw = RawImageName(absolute);
     const std::string toolLog = absolute + kToolLogSuffix;
     const bool logReady = PrepareToolLog(toolLog);
     const vrdn::platform::RunResult run =

@@ -11,6 +11,9 @@ namespace kestrant {
 // (100 ns units since 1601), so stamps keep their meaning across platforms.
 uint64_t FileTimeOf(int64_t seconds, int64_t nanoseconds);
 
+// The raw image made beside a sparse source.
+inline std::string RawImageName(const std::string &source) { return source + ".raw"; }
+
 // FlashDevice::GenerateRawFile with the partition's name for the failure box.
 bool ConvertSparseImage(const std::string &source, const std::string &partitionName);
 
