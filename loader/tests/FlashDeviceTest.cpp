@@ -311,7 +311,7 @@ TEST_F(FlashDeviceTest, CreateTwiceStartsOneThreadAndSuspendedWaitsForResume) {
     images_.SetBootMode(1);
     FlashDevice job(&sink_, logger_, images_, Mode(0, 6));
     job.m_pLoader = LoaderManager::GetVrdnKestrant(ComSetting(kPort), logger_, Mode(0, 6));
-    job.Create(FlashDevice::kCreateSuspended);
+    job.Create(0x4); // the suspended creation flag
     std::thread *first = job.m_pThread.get();
     job.Create(0);
     EXPECT_EQ(job.m_pThread.get(), first);
@@ -373,7 +373,7 @@ TEST_F(FlashDeviceTest, DestroyLeavesAStuckWorkerWhichEndsByItself) {
     const auto took = std::chrono::steady_clock::now() - before;
     other.join();
     EXPECT_TRUE(otherDone);
-    EXPECT_LT(took, std::chrono::milliseconds(FlashDevice::kDestroyWaitMs));
+    EXPECT_LT(took, std::chrono::milliseconds(3000)); // the longest wait for a worker
     EXPECT_TRUE(kill->WaitFor(0));
 
     sink.Release(); // the detached worker goes on, sees the stop and releases its loader
@@ -414,6 +414,9 @@ TEST_F(FlashDeviceTest, ExceptionInTheStageEndsTheJob) {
     ASSERT_TRUE(job.m_hStartedEvent->WaitFor(kWaitMs));
     EXPECT_TRUE(job.m_hFinishedEvent->WaitFor(kWaitMs));
     EXPECT_EQ(kestrant::testing::LoaderCount(), 0u);
+    // Logged while the job still holds its loader: with the loader's port.
+    EXPECT_EQ(LogLinesWith("[Port2]FlashDevice->Catch thread dead"), 1u);
+    EXPECT_EQ(LogLinesWith("[PortNA]FlashDevice->Catch thread dead"), 0u);
 }
 
 } // namespace

@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "../LoaderFixture.h"
+#include "ImagePreparation.h"
+#include "LibraryContext.h"
 #include "kestrant/FlashDevice.h"
 #include "kestrant/IUserNotifier.h"
 #include "kestrant/ImageInfo.h"
-#include "kestrant/PartitionTestHooks.h"
 
 namespace kestrant_test {
 
@@ -239,7 +240,6 @@ protected:
     }
     ~ImageTreeTest() override {
         SetUserNotifier(nullptr);
-        kestrant::testing::SetSystemSimg2imgFallback(true);
         ImageInfo::sAppPath.clear();
         ImageInfo::sBaseFolder.clear();
         EXPECT_EQ(::chdir(oldCwd_.c_str()), 0);
@@ -261,6 +261,17 @@ protected:
     uint64_t Prepare(bool checkFiles = true) {
         return FlashDevice::CalculateTotalImageSizeEx(&imageInfo_, checkFiles);
     }
+    // The test's own context: its folders and boxes, and no tool folder but
+    // the program folder (simg2img may be installed on the machine).
+    kestrant::LibraryContext ProgramFolderOnly() {
+        appText_ = app_.string();
+        imageText_ = imageFolder_.string();
+        return kestrant::LibraryContext(appText_, imageText_, boxes_, nullptr, captions_, {});
+    }
+    uint64_t PrepareWithProgramFolderOnly() {
+        const kestrant::LibraryContext context = ProgramFolderOnly();
+        return kestrant::ImagePreparation(context).TotalImageSize(imageInfo_, true);
+    }
 
     const Descriptor *Partition(const std::string &name) const {
         for (const Descriptor &partition : imageInfo_.Parser().partitions) {
@@ -280,6 +291,9 @@ protected:
     std::string oldCwd_;
     BoxRecorder boxes_;
     ImageInfo imageInfo_;
+    std::string appText_;
+    std::string imageText_;
+    kestrant::LibraryCaptions captions_;
 };
 
 } // namespace kestrant_test

@@ -133,7 +133,7 @@ TEST_F(StageTest, AnEmptyReadBackIsLoggedAndTheStageGoesOn) {
 
     // An empty read as the last step is the operation's result.
     FlashDevice &again = Job({MakePartition("logs", "r", "x", "0x300000", "0x800")});
-    EXPECT_EQ(again.ProcessXMLScriptFileEx(loader_), FlashDevice::kResultBlankReadBack);
+    EXPECT_EQ(again.ProcessXMLScriptFileEx(loader_), 9552);
     ExpectClean();
 }
 
@@ -161,7 +161,7 @@ TEST_F(StageTest, CommandsAndTheNameOem) {
 TEST_F(StageTest, ACommandTooLongForItsBufferIsNotSent) {
     // "oem", a blank and 96 characters: 100, one more than the buffer holds.
     FlashDevice &job = Job({MakePartition("oem", "", std::string(96, 'c'))});
-    EXPECT_EQ(job.ProcessXMLScriptCommand(loader_), FlashDevice::kResultCommandTooLong);
+    EXPECT_EQ(job.ProcessXMLScriptCommand(loader_), 4);
     EXPECT_TRUE(Logged("Command: <oem " + std::string(96, 'c') + ">  failed."));
     EXPECT_EQ(LogLinesWith("USBDirCmd"), 0u) << "not handed to the loader";
 
@@ -330,7 +330,7 @@ TEST_F(StageTest, AFailingEraseReportsThroughTheSink) {
     vrdn::phonesim::FlashLoaderFaults faults;
     faults.silentAfterReplies = 0;
     phone_->SetFaults(faults);
-    EXPECT_EQ(job.CleanPartition(loader_), FlashDevice::kResultCleanFailed);
+    EXPECT_EQ(job.CleanPartition(loader_), 1);
     EXPECT_EQ(sink_.Events(), (std::vector<std::string>{"E2701", "S9"}));
     EXPECT_EQ(sink_.Ports(), (std::vector<unsigned>{3, 3}));
     for (const auto &erase : phone_->Erases()) {
@@ -382,9 +382,9 @@ TEST_P(UnsafeNameTest, NeverAFileOutsideItsFolder) {
     EXPECT_EQ(LogLinesWith("UploadReserveParameters: CaptureImage"), 1u);
 
     FlashDevice &read = Job({MakePartition(name, "r", "x.img", "0x100000", "0x1000")});
-    EXPECT_EQ(read.ProcessXMLScriptFileEx(loader_), FlashDevice::kResultBadBackupName);
+    EXPECT_EQ(read.ProcessXMLScriptFileEx(loader_), 5);
     FlashDevice &rpmb = Job({MakePartition("rpmb_imei" + name, "r", "\"1")});
-    EXPECT_EQ(rpmb.ProcessXMLScriptRpmbFileEx(loader_), FlashDevice::kResultBadBackupName);
+    EXPECT_EQ(rpmb.ProcessXMLScriptRpmbFileEx(loader_), 5);
     EXPECT_TRUE(phone_->Frames().empty());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "P"), {}), 3)
         << "X, variants, the victim";
@@ -416,8 +416,7 @@ TEST_F(StageTest, SimpleProfileFlashesEveryPartition) {
     EXPECT_EQ(Memory(0xC00000, 0x600), Bytes(0x600, 2));
     EXPECT_TRUE(Logged("Partion: ramdisk.img.raw finished\n"));
 
-    EXPECT_EQ(job.ProcessXMLScriptFile_Simple(loader_, (dir_ / "none.xml").string()),
-              FlashDevice::kResultProfileNotLoaded);
+    EXPECT_EQ(job.ProcessXMLScriptFile_Simple(loader_, (dir_ / "none.xml").string()), 14);
     EXPECT_TRUE(Logged("ProcessXMLScriptFile_Simple: Load xml failed."));
     ExpectClean();
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "PartitionFixture.h"
+#include "SparseConversion.h"
 #include "vrdn/platform/clock.h"
 
 namespace kestrant_test {
@@ -59,8 +60,7 @@ TEST_F(SparseConversionTest, ACurrentStampSparesTheToolUntilTheSourceIsTouched) 
     ASSERT_EQ(total, sparse_.RawBytes().size());
 
     // Without any tool a second "Start" still succeeds: nothing is converted.
-    kestrant::testing::SetSystemSimg2imgFallback(false);
-    EXPECT_EQ(Prepare(), total);
+    EXPECT_EQ(PrepareWithProgramFolderOnly(), total);
     EXPECT_TRUE(Boxes().empty());
 
     // A new modification time, even 100 ns later, makes the stamp stale.
@@ -68,25 +68,24 @@ TEST_F(SparseConversionTest, ACurrentStampSparesTheToolUntilTheSourceIsTouched) 
     ASSERT_EQ(::stat("ramdisk.img", &info), 0);
     SetModificationTime("ramdisk.img", info.st_mtim.tv_sec, (info.st_mtim.tv_nsec + 100) % 1000000000);
     EXPECT_EQ(FlashDevice::CompareTsFile("ramdisk.img"), 1);
-    EXPECT_EQ(Prepare(), 0u);
+    EXPECT_EQ(PrepareWithProgramFolderOnly(), 0u);
     EXPECT_EQ(Boxes(), std::vector<std::string>{Box(Text(0x12000001))});
 
-    kestrant::testing::SetSystemSimg2imgFallback(true);
     EXPECT_EQ(Prepare(), total);
     EXPECT_EQ(FlashDevice::CompareTsFile("ramdisk.img"), 0);
 }
 
 TEST_F(SparseConversionTest, ToolMissingFromBothPlaces) {
     Image("ramdisk.img", sparse_.Bytes());
-    kestrant::testing::SetSystemSimg2imgFallback(false);
-    EXPECT_EQ(Prepare(), 0u);
+    EXPECT_EQ(PrepareWithProgramFolderOnly(), 0u);
     EXPECT_EQ(Boxes(), std::vector<std::string>{Box(Text(0x12000001))});
     // An empty or non-executable file in the program folder is no tool either.
+    const kestrant::LibraryContext context = ProgramFolderOnly();
     dir_.WriteFile("app/simg2img", "");
-    EXPECT_FALSE(FlashDevice::GenerateRawFile("ramdisk.img", ""));
+    EXPECT_FALSE(kestrant::SparseConversion(context).GenerateRawFile("ramdisk.img"));
     dir_.WriteFile("app/simg2img", "#!/bin/sh\n");
     std::filesystem::permissions(app_ / "simg2img", std::filesystem::perms::owner_read);
-    EXPECT_FALSE(FlashDevice::GenerateRawFile("ramdisk.img", ""));
+    EXPECT_FALSE(kestrant::SparseConversion(context).GenerateRawFile("ramdisk.img"));
     EXPECT_EQ(Boxes().size(), 3u);
     EXPECT_FALSE(std::filesystem::exists(ImagePath("ramdisk.img.raw")));
 }

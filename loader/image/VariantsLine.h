@@ -7,11 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "kestrant/Export.h"
-
 namespace kestrant {
 
-struct KESTRANT_API VariantsLine {
+struct VariantsLine {
     std::string name;   // between '[' and ']' (or the end of the line)
     std::string file;   // after the first '=' behind the name, up to the next '='
     std::string start;  // up to '+' or the end of the line

@@ -10,25 +10,22 @@
 #include <fstream>
 #include <thread>
 
+#include "ImagePreparation.h"
+
 #include "GptTable.h"
-#include "LibraryCaptions.h"
-#include "LibraryLog.h"
-#include "PathText.h"
+#include "LibraryContext.h"
 #include "SparseConversion.h"
 #include "Timing.h"
 #include "VariantsLine.h"
-#include "kestrant/FlashDevice.h"
-#include "kestrant/IUserNotifier.h"
 #include "vrdn/platform/clock.h"
 #include "vrdn/platform/process.h"
 
+namespace kestrant {
+
 namespace {
 
-using Descriptor = FlashDevice::Descriptor;
+using Descriptor = ImagePreparation::Descriptor;
 using Field = Descriptor::Field;
-using kestrant::ForwardSlashes;
-using kestrant::IsCommandName;
-using kestrant::LibraryText;
 
 constexpr const char *kGptFile = "gpt.bin";
 constexpr const char *kGptPartition = "gpt";
@@ -58,20 +55,31 @@ bool FileExists(const std::string &path) {
     return !path.empty() && std::filesystem::exists(path, error);
 }
 
-// "<name> \"<file>\" <text 0x12000014>"
-std::string FileFailedText(const std::string &name, const std::string &file) {
-    return name + " \"" + file + "\" " + LibraryText(kestrant::kTextFileFailed);
-}
-
 // A descriptor from a variants line; false when a field does not fit.
-bool FillFromLine(Descriptor &entry, const kestrant::VariantsLine &line, bool filePath) {
+bool FillFromLine(Descriptor &entry, const VariantsLine &line, bool filePath) {
     return entry.SetField(Field::Name, line.name) &&
            entry.SetField(Field::File, filePath ? ForwardSlashes(line.file) : line.file) &&
            entry.SetField(Field::StartAddress, line.start) && entry.SetField(Field::Append, line.append);
 }
 
+Descriptor *FindExact(std::vector<Descriptor> &partitions, const char *name) {
+    for (Descriptor &partition : partitions) {
+        if (std::strcmp(partition.name, name) == 0) {
+            return &partition;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// "<name> \"<file>\" <text 0x12000014>"
+std::string ImagePreparation::FileFailedText(const std::string &name, const std::string &file) const {
+    return name + " \"" + file + "\" " + m_Context.Captions().Text(kTextFileFailed);
+}
+
 // Applies one line; false when the entry cannot be applied.
-bool ApplyVariantsLine(ImageInfo &imageInfo, const kestrant::VariantsLine &line) {
+bool ImagePreparation::ApplyVariantsLine(ImageInfo &imageInfo, const VariantsLine &line) const {
     if (line.name.find(kPreflashPart) != std::string::npos) {
         Descriptor entry;
         if (!FillFromLine(entry, line, true) || !FileExists(entry.file)) {
@@ -97,7 +105,7 @@ bool ApplyVariantsLine(ImageInfo &imageInfo, const kestrant::VariantsLine &line)
 }
 
 // Step 7: each boot-ROM entry that names a partition gets the combined image.
-bool CombineBootRomImages(ImageInfo &imageInfo) {
+bool ImagePreparation::CombineBootRomImages(ImageInfo &imageInfo) const {
     for (Descriptor &entry : imageInfo.BootRomList()) {
         if (entry.append[0] == '\0') {
             continue;
@@ -106,7 +114,7 @@ bool CombineBootRomImages(ImageInfo &imageInfo) {
         std::string file = original;
         const std::string combined = imageInfo.GenCombineImage(file, entry.append);
         if (combined.empty() || !entry.SetField(Field::File, combined)) {
-            kestrant::ShowPreparationError(FileFailedText(entry.name, original));
+            m_Context.ShowError(kTextPreparationTitle, FileFailedText(entry.name, original));
             return false;
         }
     }
@@ -114,17 +122,17 @@ bool CombineBootRomImages(ImageInfo &imageInfo) {
 }
 
 // Step 8: the bytes of every file to be written; false after a box.
-bool SumPartitionFiles(ImageInfo &imageInfo, bool checkFiles, uint64_t &total) {
+bool ImagePreparation::SumPartitionFiles(ImageInfo &imageInfo, bool checkFiles, uint64_t &total) const {
     for (const Descriptor &partition : imageInfo.Parser().partitions) {
         if (partition.name[0] == '\0') {
-            kestrant::ShowPreparationError(LibraryText(kestrant::kTextNoName));
+            m_Context.ShowError(kTextPreparationTitle, m_Context.Captions().Text(kTextNoName));
             return false;
         }
         if (IsCommandName(partition.name) || partition.file[0] == '\0') {
             continue;
         }
         if (partition.startAddress[0] == '\0' && !Contains(partition.name, kRpmbPart)) {
-            kestrant::ShowPreparationError(LibraryText(kestrant::kTextNoStartAddress));
+            m_Context.ShowError(kTextPreparationTitle, m_Context.Captions().Text(kTextNoStartAddress));
             return false;
         }
         if (partition.ops[0] == '\0') {
@@ -136,16 +144,16 @@ bool SumPartitionFiles(ImageInfo &imageInfo, bool checkFiles, uint64_t &total) {
         }
         if (!FileExists(partition.file)) {
             if (checkFiles) {
-                kestrant::ShowPreparationError(FileFailedText(partition.name, partition.file));
+                m_Context.ShowError(kTextPreparationTitle, FileFailedText(partition.name, partition.file));
                 return false;
             }
             continue;
         }
         if (Contains(partition.file, kRamdiskPart)) {
-            if (!kestrant::ConvertSparseImage(partition.file, partition.name)) {
+            if (!SparseConversion(m_Context).Convert(partition.file, partition.name)) {
                 return false;
             }
-            total += ImageInfo::GetFileLength(kestrant::RawImageName(partition.file));
+            total += ImageInfo::GetFileLength(SparseConversion::RawImageName(partition.file));
             continue;
         }
         total += ImageInfo::GetFileLength(partition.file);
@@ -153,17 +161,8 @@ bool SumPartitionFiles(ImageInfo &imageInfo, bool checkFiles, uint64_t &total) {
     return true;
 }
 
-Descriptor *FindExact(std::vector<Descriptor> &partitions, const char *name) {
-    for (Descriptor &partition : partitions) {
-        if (std::strcmp(partition.name, name) == 0) {
-            return &partition;
-        }
-    }
-    return nullptr;
-}
-
 // One boot image split into kernel and ramdisk files (CheckBootImage).
-bool SplitBootImage(Descriptor &boot, Descriptor &kernel, Descriptor &ramdisk) {
+bool ImagePreparation::SplitBootImage(Descriptor &boot, Descriptor &kernel, Descriptor &ramdisk) const {
     if (boot.file[0] == '\0' || boot.startAddress[0] != '\0' || kernel.startAddress[0] == '\0' ||
         ramdisk.startAddress[0] == '\0' || kernel.file[0] != '\0' || ramdisk.file[0] != '\0') {
         return true;
@@ -175,26 +174,22 @@ bool SplitBootImage(Descriptor &boot, Descriptor &kernel, Descriptor &ramdisk) {
         !ramdisk.SetField(Field::File, ramdiskFile)) {
         return false;
     }
-    if ((!FileExists(kernelFile) || !FileExists(ramdiskFile)) && !FlashDevice::GenerateBootFiles(image)) {
+    if ((!FileExists(kernelFile) || !FileExists(ramdiskFile)) && !GenerateBootFiles(image)) {
         return false;
     }
     boot.file[0] = '\0';
     return true;
 }
 
-} // namespace
-
-uint64_t FlashDevice::CalculateTotalImageSizeEx(ImageInfo *imageInfo, bool checkFiles) {
-    if (!imageInfo) {
-        return 0;
-    }
-    kestrant::LoadLibraryCaptions(ForwardSlashes(ImageInfo::sAppPath) + imageInfo->GetLanguage());
+uint64_t ImagePreparation::TotalImageSize(ImageInfo &images, bool checkFiles) const {
+    ImageInfo *imageInfo = &images;
+    m_Context.Captions().Load(m_Context.ProgramFolder() + imageInfo->GetLanguage());
     imageInfo->BootRomList().clear();
     imageInfo->Parser().partitions.clear();
 
     const std::string profile = imageInfo->GetApFullPath();
     if (imageInfo->Parser().LoadUsbDownloadXML_Simple(profile, false) != FlashXmlParser::kLoaded) {
-        kestrant::ShowPreparationError(LibraryText(kestrant::kTextProfileNotLoaded));
+        m_Context.ShowError(kTextPreparationTitle, m_Context.Captions().Text(kTextProfileNotLoaded));
         return 0;
     }
     const std::string &options = imageInfo->Parser().options;
@@ -203,11 +198,10 @@ uint64_t FlashDevice::CalculateTotalImageSizeEx(ImageInfo *imageInfo, bool check
     imageInfo->SetBootMode(options.find(kFastbootOption) != std::string::npos ? kFastbootBootMode
                                                                               : kNormalBootMode);
 
-    if (!GetFileFromVariants(imageInfo)) {
+    if (!ApplyVariants(*imageInfo)) {
         return 0;
     }
-    if (!GetAddressFromGpt(ForwardSlashes(ImageInfo::sBaseFolder) + "/" + kGptFile,
-                           imageInfo->Parser().partitions)) {
+    if (!AddressesFromGpt(m_Context.ImageFolder() + "/" + kGptFile, imageInfo->Parser().partitions)) {
         return 0;
     }
     if (!CombineBootRomImages(*imageInfo)) {
@@ -217,14 +211,8 @@ uint64_t FlashDevice::CalculateTotalImageSizeEx(ImageInfo *imageInfo, bool check
     return SumPartitionFiles(*imageInfo, checkFiles, total) ? total : 0;
 }
 
-uint64_t FlashDevice::CalculateTotalImageSize(const std::string &, const std::string &) { return 0; }
-
-uint64_t FlashDevice::CalculateTotaApImageSize(const std::string &) { return 0; }
-
-bool FlashDevice::GetFileFromVariants(ImageInfo *imageInfo) {
-    if (!imageInfo) {
-        return false;
-    }
+bool ImagePreparation::ApplyVariants(ImageInfo &images) const {
+    ImageInfo *imageInfo = &images;
     const std::string path = imageInfo->GetVariantsPath();
     std::ifstream in(path);
     if (path.empty() || !in) {
@@ -241,24 +229,25 @@ bool FlashDevice::GetFileFromVariants(ImageInfo *imageInfo) {
             continue;
         }
         anyLine = true;
-        const std::optional<kestrant::VariantsLine> line = kestrant::VariantsLine::Parse(text);
+        const std::optional<VariantsLine> line = VariantsLine::Parse(text);
         if (!line) {
             continue;
         }
         if (!ApplyVariantsLine(*imageInfo, *line)) {
-            kestrant::ShowVariantsError(line->name + " " + LibraryText(kestrant::kTextVariantsEntry));
+            m_Context.ShowError(kTextVariantsTitle,
+                                line->name + " " + m_Context.Captions().Text(kTextVariantsEntry));
             return false;
         }
     }
     return anyLine && !in.bad();
 }
 
-bool FlashDevice::GetAddressFromGpt(const std::string &gptPath, std::vector<Descriptor> &partitions) {
-    kestrant::GptTable table;
+bool ImagePreparation::AddressesFromGpt(const std::string &gptPath, std::vector<Descriptor> &partitions) {
+    GptTable table;
     if (!table.Read(ForwardSlashes(gptPath))) {
         return false;
     }
-    for (const kestrant::GptEntry &entry : table.Entries()) {
+    for (const GptEntry &entry : table.Entries()) {
         for (Descriptor &partition : partitions) {
             if (std::strncmp(partition.name, entry.name.c_str(), kGptNameCompare) != 0) {
                 continue;
@@ -267,9 +256,8 @@ bool FlashDevice::GetAddressFromGpt(const std::string &gptPath, std::vector<Desc
             const uint64_t sectors = entry.lastLba >= entry.firstLba ? entry.lastLba - entry.firstLba + 1 : 0;
             char start[32];
             char size[32];
-            std::snprintf(start, sizeof start, "0x%" PRIx64,
-                          entry.firstLba * kestrant::GptTable::kSectorSize);
-            std::snprintf(size, sizeof size, "0x%" PRIx64, sectors * kestrant::GptTable::kSectorSize);
+            std::snprintf(start, sizeof start, "0x%" PRIx64, entry.firstLba * GptTable::kSectorSize);
+            std::snprintf(size, sizeof size, "0x%" PRIx64, sectors * GptTable::kSectorSize);
             partition.SetField(Field::StartAddress, start);
             partition.SetField(Field::Size, size);
             break;
@@ -290,8 +278,7 @@ bool FlashDevice::GetAddressFromGpt(const std::string &gptPath, std::vector<Desc
     return true;
 }
 
-int FlashDevice::CheckBootImage(const std::string &, const std::string &,
-                                std::vector<Descriptor> &partitions) {
+int ImagePreparation::CheckBootImage(std::vector<Descriptor> &partitions) const {
     Descriptor *boot = FindExact(partitions, "boot");
     Descriptor *recovery = FindExact(partitions, "recovery");
     Descriptor *kernel = FindExact(partitions, "kernel");
@@ -308,13 +295,13 @@ int FlashDevice::CheckBootImage(const std::string &, const std::string &,
     return 0;
 }
 
-bool FlashDevice::GenerateBootFiles(const std::string &imageText) {
+bool ImagePreparation::GenerateBootFiles(const std::string &imageText) const {
     const std::string image = ForwardSlashes(imageText);
-    const std::string folder = ForwardSlashes(ImageInfo::sAppPath);
+    const std::string folder = m_Context.ProgramFolder();
     const std::string tool = folder + "/" + kBootUnpackName;
     std::error_code error;
     if (folder.empty() || !std::filesystem::is_regular_file(tool, error)) {
-        kestrant::ShowPreparationError(kBootUnpackMissing);
+        m_Context.ShowError(kTextPreparationTitle, kBootUnpackMissing);
         return false;
     }
     const std::string absolute = std::filesystem::absolute(image, error).string();
@@ -326,9 +313,11 @@ bool FlashDevice::GenerateBootFiles(const std::string &imageText) {
 
     const std::string kernel = image + "_" + kKernelSuffix;
     const std::string ramdisk = image + "_" + kRamdiskSuffix;
-    kestrant::Pause(kBootUnpackPollMs);
+    Pause(kBootUnpackPollMs);
     if (!FileExists(kernel)) {
-        kestrant::Pause(kBootUnpackPollMs);
+        Pause(kBootUnpackPollMs);
     }
     return FileExists(kernel) && FileExists(ramdisk);
 }
+
+} // namespace kestrant

@@ -72,6 +72,8 @@ bool ParseLine(const std::string &line, CaptionEntry &entry) {
 
 } // namespace
 
+ICaptionWindow::~ICaptionWindow() = default;
+
 int AppInfo::LoadCaption(const std::string &path) {
     for (CaptionEntry &entry : m_Entries) {
         entry = CaptionEntry{};

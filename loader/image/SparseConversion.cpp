@@ -1,6 +1,5 @@
 #include "SparseConversion.h"
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
@@ -10,11 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "LibraryCaptions.h"
+#include "LibraryContext.h"
 #include "LibraryLog.h"
-#include "PathText.h"
-#include "kestrant/FlashDevice.h"
-#include "kestrant/PartitionTestHooks.h"
 #include "vrdn/platform/clock.h"
 #include "vrdn/platform/process.h"
 
@@ -23,7 +19,6 @@ namespace kestrant {
 namespace {
 
 constexpr const char *kToolName = "simg2img";
-constexpr const char *kSystemToolFolder = "/usr/bin";
 constexpr const char *kStampSuffix = ".ts";
 constexpr const char *kToolLogSuffix = ".log";
 constexpr uint32_t kToolLimitMs = 300000;
@@ -32,29 +27,10 @@ constexpr uint32_t kSparseMagic = 0xED26FF3Au;
 constexpr int64_t kFileTimeUnitsPerSecond = 10000000;
 constexpr int64_t kNanosecondsPerUnit = 100;
 constexpr uint64_t kFileTimeEpochOffset = 116444736000000000ull;
-constexpr int kStampCurrent = 0;
-constexpr int kStampStale = 1;
-constexpr int kStampUnreadable = -1;
-
-std::atomic<bool> g_systemFallback{true};
-
 bool IsUsableTool(const std::string &path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
            ::access(path.c_str(), X_OK) == 0;
-}
-
-// The program folder first, then the system's copy.
-std::string FindTool() {
-    const std::string folder = ForwardSlashes(ImageInfo::sAppPath);
-    if (!folder.empty() && IsUsableTool(folder + "/" + kToolName)) {
-        return folder + "/" + kToolName;
-    }
-    const std::string system = std::string(kSystemToolFolder) + "/" + kToolName;
-    if (g_systemFallback.load() && IsUsableTool(system)) {
-        return system;
-    }
-    return {};
 }
 
 bool ModificationTime(const std::string &path, uint64_t &fileTime) {
@@ -62,7 +38,7 @@ bool ModificationTime(const std::string &path, uint64_t &fileTime) {
     if (::stat(path.c_str(), &info) != 0) {
         return false;
     }
-    fileTime = FileTimeOf(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
+    fileTime = SparseConversion::FileTimeOf(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
     return true;
 }
 
@@ -94,16 +70,30 @@ void RemoveFile(const std::string &path) {
 
 } // namespace
 
-uint64_t FileTimeOf(int64_t seconds, int64_t nanoseconds) {
+uint64_t SparseConversion::FileTimeOf(int64_t seconds, int64_t nanoseconds) {
     return static_cast<uint64_t>(seconds * kFileTimeUnitsPerSecond + nanoseconds / kNanosecondsPerUnit) +
            kFileTimeEpochOffset;
 }
 
-bool ConvertSparseImage(const std::string &sourceText, const std::string &partitionName) {
+// The program folder first, then the context's other folders.
+std::string SparseConversion::FindTool() const {
+    const std::string folder = m_Context.ProgramFolder();
+    if (!folder.empty() && IsUsableTool(folder + "/" + kToolName)) {
+        return folder + "/" + kToolName;
+    }
+    for (const std::string &other : m_Context.ToolFolders()) {
+        if (IsUsableTool(other + "/" + kToolName)) {
+            return other + "/" + kToolName;
+        }
+    }
+    return {};
+}
+
+bool SparseConversion::Convert(const std::string &sourceText, const std::string &partitionName) const {
     const std::string source = ForwardSlashes(sourceText);
     const std::string raw = RawImageName(source);
     if (::access(raw.c_str(), F_OK) == 0) {
-        const int stamp = FlashDevice::CompareTsFile(source);
+        const int stamp = CompareStamp(source);
         if (stamp == kStampUnreadable) {
             return false;
         }
@@ -114,7 +104,7 @@ bool ConvertSparseImage(const std::string &sourceText, const std::string &partit
 
     const std::string tool = FindTool();
     if (tool.empty()) {
-        ShowPreparationError(LibraryText(kTextSimg2imgMissing));
+        m_Context.ShowError(kTextPreparationTitle, m_Context.Captions().Text(kTextSimg2imgMissing));
         return false;
     }
     std::error_code error;
@@ -128,75 +118,65 @@ bool ConvertSparseImage(const std::string &sourceText, const std::string &partit
                                    logReady ? toolLog : std::string());
     if (run.timedOut) {
         RemoveFile(absoluteRaw);
-        LibraryLog(kSeverityWarning, "GenerateRawFile: %s did not finish on %s.", tool.c_str(),
-                   absolute.c_str());
-        ShowPreparationError(LibraryText(kTextSimg2imgTimeout));
+        m_Context.Log(kSeverityWarning, "GenerateRawFile: %s did not finish on %s.", tool.c_str(),
+                      absolute.c_str());
+        m_Context.ShowError(kTextPreparationTitle, m_Context.Captions().Text(kTextSimg2imgTimeout));
         return false;
     }
     if (!run.started || run.exitStatus != 0 || LengthOf(absoluteRaw) == 0) {
         RemoveFile(absoluteRaw);
-        LibraryLog(kSeverityWarning, "GenerateRawFile: %s failed on %s (exit %d), see %s.", tool.c_str(),
-                   absolute.c_str(), run.exitStatus, toolLog.c_str());
-        ShowPreparationError(partitionName + " \"" + sourceText + "\" " + LibraryText(kTextFileFailed));
+        m_Context.Log(kSeverityWarning, "GenerateRawFile: %s failed on %s (exit %d), see %s.", tool.c_str(),
+                      absolute.c_str(), run.exitStatus, toolLog.c_str());
+        m_Context.ShowError(kTextPreparationTitle, partitionName + " \"" + sourceText + "\" " +
+                                                       m_Context.Captions().Text(kTextFileFailed));
         return false;
     }
-    FlashDevice::UpdateTsFile(source);
+    UpdateStamp(source);
     return true;
 }
 
-} // namespace kestrant
-
-namespace kestrant::testing {
-
-void SetSystemSimg2imgFallback(bool on) { kestrant::g_systemFallback.store(on); }
-
-} // namespace kestrant::testing
-
-bool FlashDevice::GenerateRawFile(const std::string &source, const std::string &) {
-    const std::string path = kestrant::ForwardSlashes(source);
+bool SparseConversion::GenerateRawFile(const std::string &source) const {
+    const std::string path = ForwardSlashes(source);
     const size_t slash = path.rfind('/');
-    return kestrant::ConvertSparseImage(source, slash == std::string::npos ? path : path.substr(slash + 1));
+    return Convert(source, slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
-int FlashDevice::CompareTsFile(const std::string &sourceText) {
-    const std::string source = kestrant::ForwardSlashes(sourceText);
+int SparseConversion::CompareStamp(const std::string &sourceText) {
+    const std::string source = ForwardSlashes(sourceText);
     uint64_t fileTime = 0;
-    if (!kestrant::ModificationTime(source, fileTime)) {
-        return kestrant::kStampCurrent;
+    if (!ModificationTime(source, fileTime)) {
+        return kStampCurrent;
     }
-    std::FILE *stamp = std::fopen((source + kestrant::kStampSuffix).c_str(), "r");
+    std::FILE *stamp = std::fopen((source + kStampSuffix).c_str(), "r");
     if (!stamp) {
-        return kestrant::kStampStale;
+        return kStampStale;
     }
     long high = 0;
     long low = 0;
     const int fields = std::fscanf(stamp, "%ld:::%ld:::", &high, &low);
     std::fclose(stamp);
     if (fields != 2) {
-        return kestrant::kStampUnreadable;
+        return kStampUnreadable;
     }
-    return high == kestrant::HighWord(fileTime) && low == kestrant::LowWord(fileTime)
-               ? kestrant::kStampCurrent
-               : kestrant::kStampStale;
+    return high == HighWord(fileTime) && low == LowWord(fileTime) ? kStampCurrent : kStampStale;
 }
 
-int FlashDevice::UpdateTsFile(const std::string &sourceText) {
-    const std::string source = kestrant::ForwardSlashes(sourceText);
+int SparseConversion::UpdateStamp(const std::string &sourceText) {
+    const std::string source = ForwardSlashes(sourceText);
     uint64_t fileTime = 0;
-    if (!kestrant::ModificationTime(source, fileTime)) {
+    if (!ModificationTime(source, fileTime)) {
         return -1;
     }
-    std::FILE *stamp = std::fopen((source + kestrant::kStampSuffix).c_str(), "w");
+    std::FILE *stamp = std::fopen((source + kStampSuffix).c_str(), "w");
     if (!stamp) {
         return -1;
     }
-    const int written =
-        std::fprintf(stamp, "%ld:::%ld:::\n", kestrant::HighWord(fileTime), kestrant::LowWord(fileTime));
+    const int written = std::fprintf(stamp, "%ld:::%ld:::\n", HighWord(fileTime), LowWord(fileTime));
     return std::fclose(stamp) == 0 && written > 0 ? 0 : -1;
 }
 
-int FlashDevice::IsExt4(const std::string &path) {
-    std::FILE *file = std::fopen(kestrant::ForwardSlashes(path).c_str(), "rb");
+int SparseConversion::IsSparse(const std::string &path) {
+    std::FILE *file = std::fopen(ForwardSlashes(path).c_str(), "rb");
     if (!file) {
         return -1;
     }
@@ -208,5 +188,7 @@ int FlashDevice::IsExt4(const std::string &path) {
     }
     const uint32_t magic = static_cast<uint32_t>(head[0]) | static_cast<uint32_t>(head[1]) << 8 |
                            static_cast<uint32_t>(head[2]) << 16 | static_cast<uint32_t>(head[3]) << 24;
-    return magic == kestrant::kSparseMagic ? 1 : 0;
+    return magic == kSparseMagic ? 1 : 0;
 }
+
+} // namespace kestrant

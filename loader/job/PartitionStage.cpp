@@ -1,5 +1,4 @@
-// The partition stage: the FlashDevice operations that the station's
-// download thread calls one after the other with the slot's loader.
+#include "PartitionStage.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -10,24 +9,26 @@
 #include <vector>
 
 #include "BackupNames.h"
-#include "JobState.h"
+#include "JobReporter.h"
+#include "LibraryContext.h"
 #include "LibraryLog.h"
 #include "PathText.h"
 #include "SparseConversion.h"
 #include "Timing.h"
 #include "kestrant/FlashDevice.h"
-#include "kestrant/IUserNotifier.h"
 #include "vrdn/platform/clock.h"
+
+namespace kestrant {
 
 namespace {
 
-using Descriptor = FlashDevice::Descriptor;
+using Descriptor = PartitionStage::Descriptor;
 using Field = Descriptor::Field;
-using kestrant::IsCommandName;
-using kestrant::kSeverityError;
-using kestrant::kSeverityInfo;
-using kestrant::kSeverityWarning;
-using kestrant::ParseHex64;
+constexpr int kResultCleanFailed = FlashDevice::kResultCleanFailed;
+constexpr int kResultCommandTooLong = FlashDevice::kResultCommandTooLong;
+constexpr int kResultBadBackupName = FlashDevice::kResultBadBackupName;
+constexpr int kResultProfileNotLoaded = FlashDevice::kResultProfileNotLoaded;
+constexpr int kResultBlankReadBack = FlashDevice::kResultBlankReadBack;
 
 constexpr const char *kBackupFolderPrefix = "Diag";
 constexpr const char *kCreateFolderTitle = "Create directory failed";
@@ -69,7 +70,7 @@ bool FileExists(const std::string &path) {
 }
 
 std::string LocalDatedName(const char *name) {
-    return kestrant::DatedReadBackName(name, vrdn::platform::LocalTime(vrdn::platform::Now().seconds));
+    return DatedReadBackName(name, vrdn::platform::LocalTime(vrdn::platform::Now().seconds));
 }
 
 // The letters after an empty backup of a 'd' partition: the first 'b' becomes
@@ -99,88 +100,75 @@ struct QuotedValue {
 
 } // namespace
 
-void FlashDevice::Log(LoaderBase *loader, int severity, int line, const char *format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    kestrant::JobLogV(*m_pState, loader, severity, line, format, arguments);
-    va_end(arguments);
-}
-
-int FlashDevice::ProcessXMLScriptFilePre(LoaderBase *) { return 0; }
-
-int FlashDevice::ProcessXMLScriptFile(LoaderBase *, const std::string &) { return 0; }
-
-bool FlashDevice::CompareAddress(const Descriptor &first, const Descriptor &second) {
-    return ParseHex64(first.startAddress) < ParseHex64(second.startAddress);
-}
-
-bool FlashDevice::UploadReserveParameters(LoaderBase *loader) {
+bool PartitionStage::UploadReserveParameters(LoaderBase *loader) {
     if (!loader) {
         return false;
     }
-    const std::string folder = kestrant::ForwardSlashes(ImageInfo::sAppPath) + "/" + kBackupFolderPrefix +
-                               std::to_string(loader->GetPortNumber());
-    if (!kestrant::CreateBackupFolder(folder)) {
+    const std::string folder =
+        m_Context.ProgramFolder() + "/" + kBackupFolderPrefix + std::to_string(loader->GetPortNumber());
+    if (!CreateBackupFolder(folder)) {
         char text[1200];
         std::snprintf(text, sizeof text, kCreateFolderText, folder.c_str());
-        UserNotifier().ShowError(kCreateFolderTitle, text);
+        m_Context.Notifier().ShowError(kCreateFolderTitle, text);
         return false;
     }
-    for (Descriptor &partition : m_pState->imageInfo.Parser().partitions) {
+    for (Descriptor &partition : m_ImageInfo.Parser().partitions) {
         if (!HasLetter(partition.ops, 'b') && !HasLetter(partition.ops, 'd')) {
             continue;
         }
         const std::string backup = folder + "/" + partition.name;
         // The name becomes a file name: it must stay inside the folder.
-        if (!kestrant::IsSafeFileName(partition.name) || !partition.SetField(Field::BackupPath, backup)) {
-            Log(loader, kSeverityWarning, __LINE__, "UploadReserveParameters: CaptureImage %s failed",
-                backup.c_str());
+        if (!IsSafeFileName(partition.name) || !partition.SetField(Field::BackupPath, backup)) {
+            m_Reporter.Log(loader, kSeverityWarning, __LINE__,
+                           "UploadReserveParameters: CaptureImage %s failed", backup.c_str());
             return false;
         }
         std::error_code error;
         std::filesystem::remove(backup, error);
-        Log(loader, kSeverityInfo, __LINE__, "UploadReserveParameters: partition:%s add:%s size:%s",
-            partition.name, partition.startAddress, partition.size);
+        m_Reporter.Log(loader, kSeverityInfo, __LINE__,
+                       "UploadReserveParameters: partition:%s add:%s size:%s", partition.name,
+                       partition.startAddress, partition.size);
         const int result = loader->Capture(partition, ParseHex64(partition.size), 0);
         if (result == 0) {
-            Log(loader, kSeverityInfo, __LINE__, "UploadReserveParameters: CaptureImage %s successful",
-                partition.backupPath);
+            m_Reporter.Log(loader, kSeverityInfo, __LINE__,
+                           "UploadReserveParameters: CaptureImage %s successful", partition.backupPath);
         } else if (result == kResultBlankReadBack) {
             if (HasLetter(partition.ops, 'd')) {
                 if (!UseImageInstead(partition)) {
-                    Log(loader, kSeverityWarning, __LINE__, "UploadReserveParameters: CaptureImage %s failed",
-                        partition.backupPath);
+                    m_Reporter.Log(loader, kSeverityWarning, __LINE__,
+                                   "UploadReserveParameters: CaptureImage %s failed", partition.backupPath);
                     return false;
                 }
-                Log(loader, kSeverityInfo, __LINE__,
-                    "UploadReserveParameters: CaptureImage empty %s, use default", partition.backupPath);
+                m_Reporter.Log(loader, kSeverityInfo, __LINE__,
+                               "UploadReserveParameters: CaptureImage empty %s, use default",
+                               partition.backupPath);
             }
         } else {
-            Log(loader, kSeverityWarning, __LINE__, "UploadReserveParameters: CaptureImage %s failed",
-                partition.backupPath);
+            m_Reporter.Log(loader, kSeverityWarning, __LINE__,
+                           "UploadReserveParameters: CaptureImage %s failed", partition.backupPath);
             return false;
         }
-        kestrant::Pause(kStepPauseMs);
+        Pause(kStepPauseMs);
     }
     return true;
 }
 
-int FlashDevice::CleanPartition(LoaderBase *loader) {
-    for (const Descriptor &partition : m_pState->imageInfo.Parser().partitions) {
+int PartitionStage::CleanPartition(LoaderBase *loader) {
+    for (const Descriptor &partition : m_ImageInfo.Parser().partitions) {
         if (partition.file[0] == '\0' || Contains(partition.name, kRpmbPart) ||
             IsCommandName(partition.name) || partition.startAddress[0] == '\0' ||
             (!HasLetter(partition.ops, 'w') && !HasLetter(partition.ops, 'b'))) {
             continue;
         }
         if (!loader || loader->CleanFlash(partition) != 0) {
-            HandleError(loader ? loader->GetPortNumber() : 0, kErrorCleanPartition);
+            m_Reporter.HandleError(loader ? loader->GetPortNumber() : 0, FlashDevice::kErrorCleanPartition);
             return kResultCleanFailed;
         }
     }
     return 0;
 }
 
-int FlashDevice::RestoreOne(LoaderBase *loader, const Descriptor &partition) {
+int PartitionStage::RestoreOne(LoaderBase *loader, const Descriptor &partition) {
     const char *backup = partition.backupPath;
     // Device records read back through the record uploads go back the same way.
     if (StartsWith(partition.name, kRpmbImei)) {
@@ -195,105 +183,109 @@ int FlashDevice::RestoreOne(LoaderBase *loader, const Descriptor &partition) {
     return loader->Flash(partition, kKindBackup, ImageInfo::GetFileLength(backup));
 }
 
-bool FlashDevice::RestoreReserveParameters(LoaderBase *loader) {
-    for (const Descriptor &partition : m_pState->imageInfo.Parser().partitions) {
+bool PartitionStage::RestoreReserveParameters(LoaderBase *loader) {
+    for (const Descriptor &partition : m_ImageInfo.Parser().partitions) {
         if (!HasLetter(partition.ops, 'b')) {
             continue;
         }
         if (!FileExists(partition.backupPath)) {
-            Log(loader, kSeverityWarning, __LINE__,
-                "RestoreReserveParameters: Failed to restore %s , not found in PC", partition.backupPath);
+            m_Reporter.Log(loader, kSeverityWarning, __LINE__,
+                           "RestoreReserveParameters: Failed to restore %s , not found in PC",
+                           partition.backupPath);
             return false;
         }
         if (!loader || RestoreOne(loader, partition) != 0) {
-            Log(loader, kSeverityWarning, __LINE__, "RestoreReserveParameters: Failed to flash %s to phone.",
-                partition.backupPath);
+            m_Reporter.Log(loader, kSeverityWarning, __LINE__,
+                           "RestoreReserveParameters: Failed to flash %s to phone.", partition.backupPath);
             return false;
         }
-        Log(loader, kSeverityInfo, __LINE__, "RestoreReserveParameters: Success to restore %s.",
-            partition.backupPath);
-        kestrant::Pause(kStepPauseMs);
+        m_Reporter.Log(loader, kSeverityInfo, __LINE__, "RestoreReserveParameters: Success to restore %s.",
+                       partition.backupPath);
+        Pause(kStepPauseMs);
     }
     return true;
 }
 
-int FlashDevice::ProcessXMLScriptCommand(LoaderBase *loader) {
-    Log(loader, kSeverityInfo, __LINE__, "Process Command ...");
-    for (const Descriptor &partition : m_pState->imageInfo.Parser().partitions) {
+int PartitionStage::ProcessXMLScriptCommand(LoaderBase *loader) {
+    m_Reporter.Log(loader, kSeverityInfo, __LINE__, "Process Command ...");
+    for (const Descriptor &partition : m_ImageInfo.Parser().partitions) {
         if (!IsCommandName(partition.name)) {
             continue;
         }
         const std::string command = std::string(partition.name) + " " + partition.file;
         // The command buffer holds 99 characters: a longer command is not sent.
         if (command.size() >= kCommandBufferSize) {
-            Log(loader, kSeverityInfo, __LINE__, "Command: <%s>  failed.", command.c_str());
+            m_Reporter.Log(loader, kSeverityInfo, __LINE__, "Command: <%s>  failed.", command.c_str());
             return kResultCommandTooLong;
         }
         const int result = loader ? loader->USBDirCmd(command.c_str()) : LoaderBase::kPortFailed;
         if (result != 0) {
-            Log(loader, kSeverityInfo, __LINE__, "Command: <%s>  failed.", command.c_str());
+            m_Reporter.Log(loader, kSeverityInfo, __LINE__, "Command: <%s>  failed.", command.c_str());
             return result;
         }
-        Log(loader, kSeverityInfo, __LINE__, "Command: <%s>  finished.", command.c_str());
+        m_Reporter.Log(loader, kSeverityInfo, __LINE__, "Command: <%s>  finished.", command.c_str());
     }
     return 0;
 }
 
-int FlashDevice::WritePartition(LoaderBase *loader, Descriptor &partition, uint64_t size) {
+int PartitionStage::WritePartition(LoaderBase *loader, Descriptor &partition, uint64_t size) {
     int kind = kKindByHeader;
     if (Contains(partition.file, kRamdiskPart)) {
-        if (!partition.SetField(Field::File, kestrant::RawImageName(partition.file))) {
-            Log(loader, kSeverityError, __LINE__, "Partion: <%s> at %s failed.", partition.name,
-                partition.startAddress);
+        if (!partition.SetField(Field::File, SparseConversion::RawImageName(partition.file))) {
+            m_Reporter.Log(loader, kSeverityError, __LINE__, "Partion: <%s> at %s failed.", partition.name,
+                           partition.startAddress);
             return kResultBadBackupName;
         }
         kind = kKindRaw;
-    } else if (IsExt4(partition.file) != 0) {
+    } else if (SparseConversion::IsSparse(partition.file) != 0) {
         kind = kKindSparse;
     }
-    Log(loader, kSeverityInfo, __LINE__, "Partion: <%s> path is \"%s\" ", partition.name, partition.file);
+    m_Reporter.Log(loader, kSeverityInfo, __LINE__, "Partion: <%s> path is \"%s\" ", partition.name,
+                   partition.file);
     const int result = loader ? loader->Flash(partition, kind, size) : LoaderBase::kPortFailed;
     if (result == 0) {
-        Log(loader, kSeverityInfo, __LINE__, "Partion: <%s> at 0x%x finished.", partition.name,
-            static_cast<unsigned>(ParseHex64(partition.startAddress)));
-        kestrant::Pause(kStepPauseMs);
+        m_Reporter.Log(loader, kSeverityInfo, __LINE__, "Partion: <%s> at 0x%x finished.", partition.name,
+                       static_cast<unsigned>(ParseHex64(partition.startAddress)));
+        Pause(kStepPauseMs);
     } else {
-        Log(loader, kSeverityError, __LINE__, "Partion: <%s> at %s failed.", partition.name,
-            partition.startAddress);
+        m_Reporter.Log(loader, kSeverityError, __LINE__, "Partion: <%s> at %s failed.", partition.name,
+                       partition.startAddress);
     }
     return result;
 }
 
-int FlashDevice::ReadPartition(LoaderBase *loader, Descriptor &partition) {
+int PartitionStage::ReadPartition(LoaderBase *loader, Descriptor &partition) {
     // The dated name is made from the partition's name in the image folder.
-    if (!kestrant::IsSafeFileName(partition.name) ||
+    if (!IsSafeFileName(partition.name) ||
         !partition.SetField(Field::BackupPath, LocalDatedName(partition.name))) {
-        Log(loader, kSeverityError, __LINE__, "ReadPartion: <%s> at %s failed.", partition.name,
-            partition.startAddress);
+        m_Reporter.Log(loader, kSeverityError, __LINE__, "ReadPartion: <%s> at %s failed.", partition.name,
+                       partition.startAddress);
         return kResultBadBackupName;
     }
     const int result =
         loader ? loader->Capture(partition, ParseHex64(partition.size), 0) : LoaderBase::kPortFailed;
     const unsigned address = static_cast<unsigned>(ParseHex64(partition.startAddress));
     if (result == 0) {
-        Log(loader, kSeverityInfo, __LINE__, "ReadPartion: <%s> at 0x%x finished.", partition.name, address);
+        m_Reporter.Log(loader, kSeverityInfo, __LINE__, "ReadPartion: <%s> at 0x%x finished.", partition.name,
+                       address);
     } else if (result == kResultBlankReadBack) {
-        Log(loader, kSeverityError, __LINE__, "ReadPartion: <%s> at %s empty read.", partition.name,
-            partition.startAddress);
-        Log(loader, kSeverityInfo, __LINE__, "ReadPartion: <%s> at 0x%x finished.", partition.name, address);
+        m_Reporter.Log(loader, kSeverityError, __LINE__, "ReadPartion: <%s> at %s empty read.",
+                       partition.name, partition.startAddress);
+        m_Reporter.Log(loader, kSeverityInfo, __LINE__, "ReadPartion: <%s> at 0x%x finished.", partition.name,
+                       address);
     } else {
-        Log(loader, kSeverityError, __LINE__, "ReadPartion: <%s> at %s failed.", partition.name,
-            partition.startAddress);
+        m_Reporter.Log(loader, kSeverityError, __LINE__, "ReadPartion: <%s> at %s failed.", partition.name,
+                       partition.startAddress);
         return result;
     }
-    kestrant::Pause(kStepPauseMs);
+    Pause(kStepPauseMs);
     return result;
 }
 
-int FlashDevice::ProcessXMLScriptFileEx(LoaderBase *loader) {
-    Log(loader, kSeverityInfo, __LINE__, "Process eMMC image ...");
+int PartitionStage::ProcessXMLScriptFileEx(LoaderBase *loader) {
+    m_Reporter.Log(loader, kSeverityInfo, __LINE__, "Process eMMC image ...");
     int result = 0;
-    for (Descriptor &partition : m_pState->imageInfo.Parser().partitions) {
+    for (Descriptor &partition : m_ImageInfo.Parser().partitions) {
         if (partition.file[0] == '\0' || Contains(partition.name, kRpmbPart) ||
             IsCommandName(partition.name)) {
             continue;
@@ -316,16 +308,17 @@ int FlashDevice::ProcessXMLScriptFileEx(LoaderBase *loader) {
     return result;
 }
 
-int FlashDevice::WriteRpmb(LoaderBase *loader, const Descriptor &partition) {
+int PartitionStage::WriteRpmb(LoaderBase *loader, const Descriptor &partition) {
     const bool quoted = Contains(partition.file, "\"");
     const QuotedValue value(partition.file);
     if (quoted) {
         // The value itself may be a secret: only its length is logged.
         char shown[48];
         std::snprintf(shown, sizeof shown, "<value, %zu bytes>", value.length);
-        Log(loader, kSeverityInfo, __LINE__, "Partion: <%s> path is %s ", partition.name, shown);
+        m_Reporter.Log(loader, kSeverityInfo, __LINE__, "Partion: <%s> path is %s ", partition.name, shown);
     } else {
-        Log(loader, kSeverityInfo, __LINE__, "Partion: <%s> path is %s ", partition.name, partition.file);
+        m_Reporter.Log(loader, kSeverityInfo, __LINE__, "Partion: <%s> path is %s ", partition.name,
+                       partition.file);
     }
     int result;
     if (StartsWith(partition.name, kRpmbKey)) {
@@ -341,26 +334,27 @@ int FlashDevice::WriteRpmb(LoaderBase *loader, const Descriptor &partition) {
         result =
             quoted ? loader->USBDownloadKeyBox(value.Data(), 0) : loader->USBDownloadKeyBox(partition.file);
     } else {
-        Log(loader, kSeverityInfo, __LINE__, "Partion: <%s> at rpmb skipped.", partition.name);
+        m_Reporter.Log(loader, kSeverityInfo, __LINE__, "Partion: <%s> at rpmb skipped.", partition.name);
         return kStepSkipped;
     }
     if (result == 0) {
-        Log(loader, kSeverityInfo, __LINE__, "Partion: <%s> at rpmb finished.", partition.name);
-        kestrant::Pause(kStepPauseMs);
+        m_Reporter.Log(loader, kSeverityInfo, __LINE__, "Partion: <%s> at rpmb finished.", partition.name);
+        Pause(kStepPauseMs);
     } else {
-        Log(loader, kSeverityError, __LINE__, "Partion: <%s> at rpmb failed.", partition.name);
+        m_Reporter.Log(loader, kSeverityError, __LINE__, "Partion: <%s> at rpmb failed.", partition.name);
     }
     return result;
 }
 
-int FlashDevice::ReadRpmb(LoaderBase *loader, Descriptor &partition) {
-    if (!kestrant::IsSafeFileName(partition.name) ||
+int PartitionStage::ReadRpmb(LoaderBase *loader, Descriptor &partition) {
+    if (!IsSafeFileName(partition.name) ||
         !partition.SetField(Field::BackupPath, LocalDatedName(partition.name))) {
-        Log(loader, kSeverityError, __LINE__, "Partion: Read <%s> at rpmb failed.", partition.name);
+        m_Reporter.Log(loader, kSeverityError, __LINE__, "Partion: Read <%s> at rpmb failed.",
+                       partition.name);
         return kResultBadBackupName;
     }
-    Log(loader, kSeverityInfo, __LINE__, "Partion: Read <%s> path is %s ", partition.name,
-        partition.backupPath);
+    m_Reporter.Log(loader, kSeverityInfo, __LINE__, "Partion: Read <%s> path is %s ", partition.name,
+                   partition.backupPath);
     int result;
     if (StartsWith(partition.name, kRpmbImei)) {
         result = loader->USBUploadIMEIData(true, partition.backupPath);
@@ -369,22 +363,25 @@ int FlashDevice::ReadRpmb(LoaderBase *loader, Descriptor &partition) {
     } else if (StartsWith(partition.name, kRpmbOemKey)) {
         result = loader->USBUploadKeyBox(partition.backupPath);
     } else {
-        Log(loader, kSeverityInfo, __LINE__, "Partion: Read <%s> at rpmb skipped.", partition.name);
+        m_Reporter.Log(loader, kSeverityInfo, __LINE__, "Partion: Read <%s> at rpmb skipped.",
+                       partition.name);
         return kStepSkipped;
     }
     if (result == 0) {
-        Log(loader, kSeverityInfo, __LINE__, "Partion: Read <%s> at rpmb finished.", partition.name);
-        kestrant::Pause(kStepPauseMs);
+        m_Reporter.Log(loader, kSeverityInfo, __LINE__, "Partion: Read <%s> at rpmb finished.",
+                       partition.name);
+        Pause(kStepPauseMs);
     } else {
-        Log(loader, kSeverityError, __LINE__, "Partion: Read <%s> at rpmb failed.", partition.name);
+        m_Reporter.Log(loader, kSeverityError, __LINE__, "Partion: Read <%s> at rpmb failed.",
+                       partition.name);
     }
     return result;
 }
 
-int FlashDevice::ProcessXMLScriptRpmbFileEx(LoaderBase *loader) {
-    Log(loader, kSeverityInfo, __LINE__, "Process RPMB image ...");
+int PartitionStage::ProcessXMLScriptRpmbFileEx(LoaderBase *loader) {
+    m_Reporter.Log(loader, kSeverityInfo, __LINE__, "Process RPMB image ...");
     int result = 0;
-    for (Descriptor &partition : m_pState->imageInfo.Parser().partitions) {
+    for (Descriptor &partition : m_ImageInfo.Parser().partitions) {
         if (!Contains(partition.name, kRpmbPart) || partition.file[0] == '\0') {
             continue;
         }
@@ -409,39 +406,39 @@ int FlashDevice::ProcessXMLScriptRpmbFileEx(LoaderBase *loader) {
     return result;
 }
 
-int FlashDevice::ProcessXMLScriptFilePost(LoaderBase *loader) {
-    const std::string action = m_pState->imageInfo.GetPostAction();
+int PartitionStage::ProcessXMLScriptFilePost(LoaderBase *loader) {
+    const std::string action = m_ImageInfo.GetPostAction();
     int result = 0;
     if (action.find(kAutoCloseDigit) != std::string::npos) {
         result = loader ? loader->USBTargetAutoClose() : LoaderBase::kPortFailed;
         if (result != 0) {
-            Log(loader, kSeverityWarning, __LINE__, "Set USBTargetAutoClose... Failed.");
+            m_Reporter.Log(loader, kSeverityWarning, __LINE__, "Set USBTargetAutoClose... Failed.");
         } else {
-            Log(loader, kSeverityInfo, __LINE__, "Set USBTargetAutoClose... OK.");
+            m_Reporter.Log(loader, kSeverityInfo, __LINE__, "Set USBTargetAutoClose... OK.");
         }
     }
     if (action.find(kResetDigit) != std::string::npos) {
         result = loader ? loader->USBTargetReset() : LoaderBase::kPortFailed;
         if (result != 0) {
-            Log(loader, kSeverityWarning, __LINE__, "Set USBTargetReset... Failed.");
+            m_Reporter.Log(loader, kSeverityWarning, __LINE__, "Set USBTargetReset... Failed.");
         } else {
-            Log(loader, kSeverityInfo, __LINE__, "Set USBTargetReset... OK.");
+            m_Reporter.Log(loader, kSeverityInfo, __LINE__, "Set USBTargetReset... OK.");
         }
     }
     return result;
 }
 
-int FlashDevice::ProcessXMLScriptFile_Simple(LoaderBase *loader, const std::string &profile) {
-    FlashXmlParser &parser = m_pState->imageInfo.Parser();
+int PartitionStage::ProcessXMLScriptFile_Simple(LoaderBase *loader, const std::string &profile) {
+    FlashXmlParser &parser = m_ImageInfo.Parser();
     if (parser.LoadUsbDownloadXML_Simple(profile, false) != FlashXmlParser::kLoaded) {
-        Log(loader, kSeverityWarning, __LINE__, "ProcessXMLScriptFile_Simple: Load xml failed.");
+        m_Reporter.Log(loader, kSeverityWarning, __LINE__, "ProcessXMLScriptFile_Simple: Load xml failed.");
         return kResultProfileNotLoaded;
     }
     for (Descriptor &partition : parser.partitions) {
         int kind = kKindByHeader;
         if (Contains(partition.file, kRamdiskPart)) {
-            if (!partition.SetField(Field::File, kestrant::RawImageName(partition.file))) {
-                Log(loader, kSeverityError, __LINE__, "Image downloading failed.");
+            if (!partition.SetField(Field::File, SparseConversion::RawImageName(partition.file))) {
+                m_Reporter.Log(loader, kSeverityError, __LINE__, "Image downloading failed.");
                 return kResultBadBackupName;
             }
             kind = kKindRaw;
@@ -452,11 +449,13 @@ int FlashDevice::ProcessXMLScriptFile_Simple(LoaderBase *loader, const std::stri
         }
         const int result = loader ? loader->Flash(partition, kind, 0) : LoaderBase::kPortFailed;
         if (result != 0) {
-            Log(loader, kSeverityError, __LINE__, "Image downloading failed.");
+            m_Reporter.Log(loader, kSeverityError, __LINE__, "Image downloading failed.");
             return result;
         }
-        Log(loader, kSeverityInfo, __LINE__, "Partion: %s finished\n", partition.file);
-        kestrant::Pause(kSimplePauseMs);
+        m_Reporter.Log(loader, kSeverityInfo, __LINE__, "Partion: %s finished\n", partition.file);
+        Pause(kSimplePauseMs);
     }
     return 0;
 }
+
+} // namespace kestrant

@@ -4,7 +4,10 @@
 // English texts for ids the language file lacks.
 
 #include <cstdint>
+#include <mutex>
 #include <string>
+
+#include "kestrant/AppInfo.h"
 
 namespace kestrant {
 
@@ -19,13 +22,16 @@ constexpr uint32_t kTextProfileNotLoaded = 0x12000016;
 constexpr uint32_t kTextVariantsTitle = 0x12000021;
 constexpr uint32_t kTextVariantsEntry = 0x12000024;
 
-// Replaces the table with the language file's texts (an unreadable file
-// leaves only the built-in texts).
-void LoadLibraryCaptions(const std::string &path);
-std::string LibraryText(uint32_t id);
+class LibraryCaptions {
+public:
+    // Replaces the table with the language file's texts (an unreadable file
+    // leaves only the built-in texts).
+    void Load(const std::string &path);
+    std::string Text(uint32_t id) const;
 
-// Error boxes, titled with the preparation's or the variants file's title.
-void ShowPreparationError(const std::string &text);
-void ShowVariantsError(const std::string &text);
+private:
+    mutable std::mutex m_Mutex;
+    AppInfo m_Table;
+};
 
 } // namespace kestrant

@@ -1,10 +1,5 @@
 #include "LibraryCaptions.h"
 
-#include <mutex>
-
-#include "kestrant/AppInfo.h"
-#include "kestrant/IUserNotifier.h"
-
 namespace kestrant {
 
 namespace {
@@ -26,27 +21,17 @@ constexpr BuiltInText kBuiltInTexts[] = {
     {kTextVariantsEntry, "cannot be applied from the variants file."},
 };
 
-std::mutex &TableMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-AppInfo &Table() {
-    static AppInfo table;
-    return table;
-}
-
 } // namespace
 
-void LoadLibraryCaptions(const std::string &path) {
-    std::lock_guard<std::mutex> guard(TableMutex());
-    Table().LoadCaption(path);
+void LibraryCaptions::Load(const std::string &path) {
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    m_Table.LoadCaption(path);
 }
 
-std::string LibraryText(uint32_t id) {
+std::string LibraryCaptions::Text(uint32_t id) const {
     {
-        std::lock_guard<std::mutex> guard(TableMutex());
-        if (const char *text = Table().GetString(AppInfo::kMessageKeyHigh << 32 | id)) {
+        std::lock_guard<std::mutex> guard(m_Mutex);
+        if (const char *text = m_Table.GetString(AppInfo::kMessageKeyHigh << 32 | id)) {
             return text;
         }
     }
@@ -56,14 +41,6 @@ std::string LibraryText(uint32_t id) {
         }
     }
     return {};
-}
-
-void ShowPreparationError(const std::string &text) {
-    UserNotifier().ShowError(LibraryText(kTextPreparationTitle), text);
-}
-
-void ShowVariantsError(const std::string &text) {
-    UserNotifier().ShowError(LibraryText(kTextVariantsTitle), text);
 }
 
 } // namespace kestrant

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "kestrant/Export.h"
-
 namespace kestrant {
 
 struct GptEntry {
@@ -19,7 +17,7 @@ struct GptEntry {
     uint64_t lastLba = 0;
 };
 
-class KESTRANT_API GptTable {
+class GptTable {
 public:
     static constexpr uint64_t kSectorSize = 512;
     static constexpr uint64_t kHeaderOffset = 512;

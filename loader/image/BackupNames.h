@@ -6,21 +6,19 @@
 #include <string>
 #include <string_view>
 
-#include "kestrant/Export.h"
-
 namespace kestrant {
 
 // A partition name that can only name a file inside one folder: not empty,
 // no '/', '\', ".." or NUL.
-KESTRANT_API bool IsSafeFileName(std::string_view name);
+bool IsSafeFileName(std::string_view name);
 
 // "<name>_MMDD_hhmmss.bak" for the local time; when taken, ".1", ".2", ...
 // is appended up to the first free name. Relative to the current directory.
-KESTRANT_API std::string DatedReadBackName(const std::string &name, const std::tm &time);
+std::string DatedReadBackName(const std::string &name, const std::tm &time);
 
 // Creates folder with its missing parents; the folder itself gets mode 0700
 // when it is made (an existing folder keeps its mode). True when folder is a
 // directory afterwards.
-KESTRANT_API bool CreateBackupFolder(const std::string &folder);
+bool CreateBackupFolder(const std::string &folder);
 
 } // namespace kestrant

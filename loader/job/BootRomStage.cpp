@@ -1,0 +1,187 @@
+#include "BootRomStage.h"
+
+#include "JobReporter.h"
+#include "LibraryLog.h"
+#include "PathText.h"
+#include "Timing.h"
+#include "kestrant/BootRomProtocol.h"
+#include "kestrant/FlashDevice.h"
+
+namespace kestrant {
+
+namespace {
+
+constexpr unsigned long kDeviceTypeShift = 24;
+constexpr unsigned long kNibbleShift = 12;
+constexpr unsigned long kByteMask = 0xFF;
+constexpr unsigned long kNibbleMask = 0xF;
+constexpr unsigned kNeverRunsType = 5;
+constexpr unsigned kBootRomV2Type = 4;
+constexpr int kUBootBootMode = 3;
+constexpr unsigned kOtpDeviceType = 2;
+constexpr unsigned kPreloaderOnlyDeviceType = 1;
+constexpr uint32_t kOtpAddress = 0;
+constexpr uint32_t kV1PauseFlags = BootRomProtocol::kFlagPause;
+constexpr uint32_t kV1PlainFlags = 0;
+constexpr const char *kLoaderEntry = "loader";
+
+} // namespace
+
+unsigned BootRomStage::DeviceType() const {
+    return static_cast<unsigned>((m_Mode >> kDeviceTypeShift) & kByteMask);
+}
+
+bool BootRomStage::Decode() {
+    const unsigned type = DeviceType();
+    const unsigned nibble = static_cast<unsigned>((m_Mode >> kNibbleShift) & kNibbleMask);
+    const unsigned kind = static_cast<unsigned>(m_Mode & kNibbleMask);
+    if (type == kNeverRunsType) {
+        return false;
+    }
+    if (type == kBootRomV2Type) {
+        steps.bootRomV2 = nibble == 1;
+        return nibble == 1 || nibble == 6 || nibble == 7;
+    }
+    switch (nibble) {
+    case 1:
+        if (!m_ImageInfo.DoOTP()) {
+            steps.bootRom = true;
+        } else if (kind == 1 || kind == 4) {
+            steps.loadOtpImages = true;
+        }
+        return true;
+    case 4:
+        steps.bootRom = true;
+        return true;
+    case 5:
+        steps.preAbi = true;
+        return true;
+    case 6:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool BootRomStage::EndWith(unsigned port, int portState) {
+    m_Reporter.SendState(port, portState);
+    return true;
+}
+
+int BootRomStage::DownloadV1(LoaderBase *loader, const std::string &file, uint32_t address, uint32_t flags) {
+    BootRomProtocol protocol(*loader, m_Reporter.Logger(), &m_Stop);
+    return protocol.FlashPreloaderImage(address, file, flags);
+}
+
+// Version 2: every entry of the boot-ROM list, the "loader" entry from the profile outside boot mode 3.
+bool BootRomStage::RunList(LoaderBase *loader) {
+    const unsigned port = loader->GetPortNumber();
+    const bool uBootMode = m_ImageInfo.GetBootMode() == kUBootBootMode;
+    m_Reporter.Log(loader, kSeverityInfo, __LINE__, "Load PreLoader V2...");
+    m_Reporter.SendState(port, PortState::Working);
+    const std::vector<ImageInfo::Descriptor> entries = m_ImageInfo.BootRomList();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (m_Stop.load()) {
+            return false;
+        }
+        uint32_t flags = i == 0 ? BootRomProtocol::kFlagPauseV2 : BootRomProtocol::kFlagPendingReply;
+        if (i + 1 == entries.size()) {
+            flags += BootRomProtocol::kFlagLastImage;
+        }
+        const uint32_t address = static_cast<uint32_t>(ParseHex64(entries[i].startAddress));
+        const bool fromProfile =
+            std::string_view(entries[i].name).find(kLoaderEntry) != std::string_view::npos && !uBootMode;
+        BootRomProtocol protocol(*loader, m_Reporter.Logger(), &m_Stop);
+        const int result = protocol.FlashPreloaderImageV2(
+            fromProfile ? m_ImageInfo.GetTKPreloader() : entries[i].file, address, flags);
+        if (result != 0) {
+            const unsigned long family =
+                fromProfile ? FlashDevice::kErrorFlashDriver : FlashDevice::kErrorBootRomList;
+            m_Reporter.HandleError(port, family + result);
+            return false;
+        }
+    }
+    m_Reporter.Log(loader, kSeverityInfo, __LINE__, "Free the port. Reboot the device.");
+    return EndWith(port, uBootMode ? PortState::UBootLoaded : PortState::FlashDriverLoaded);
+}
+
+bool BootRomStage::Run(LoaderBase *loader) {
+    if (!loader) {
+        return false;
+    }
+    const unsigned port = loader->GetPortNumber();
+    ImageInfo &images = m_ImageInfo;
+    const unsigned deviceType = DeviceType();
+
+    m_Reporter.Log(loader, kSeverityInfo, __LINE__, "Check if the port is Ready.");
+    if (loader->GetPort() != 0) {
+        m_Reporter.HandleError(port, FlashDevice::kErrorPortNotReady);
+        m_Reporter.Log(loader, kSeverityWarning, __LINE__, "Check if the port is Ready ... Failed.");
+        return false;
+    }
+    if (m_Stop.load()) {
+        return false;
+    }
+    if (steps.bootRomV2) {
+        return RunList(loader);
+    }
+
+    if (steps.loadOtpImages) {
+        m_Reporter.Log(loader, kSeverityInfo, __LINE__, "Write OTP...");
+        m_Reporter.SendState(port, PortState::Working);
+        const int result = DownloadV1(loader, images.GetOTPImage(), kOtpAddress, kV1PauseFlags);
+        if (result != 0) {
+            m_Reporter.HandleError(port, FlashDevice::kErrorOtp + result);
+            return false;
+        }
+        if (deviceType == kOtpDeviceType) {
+            return EndWith(port, PortState::OtpWritten);
+        }
+        Pause(FlashDevice::kStagePauseMs);
+        return EndWith(port, PortState::Done);
+    }
+
+    if (steps.bootRom) {
+        m_Reporter.Log(loader, kSeverityInfo, __LINE__, "Load PreLoader ...");
+        m_Reporter.SendState(port, PortState::Working);
+        const int result =
+            DownloadV1(loader, images.GetPreloader(), images.GetPreloaderAddress(), kV1PauseFlags);
+        if (result != 0) {
+            m_Reporter.HandleError(port, FlashDevice::kErrorPreloader + result);
+            return false;
+        }
+        if (images.DoOTP() && deviceType == kOtpDeviceType) {
+            Pause(FlashDevice::kStagePauseMs);
+            return EndWith(port, PortState::Done);
+        }
+        if (deviceType == kPreloaderOnlyDeviceType) {
+            return EndWith(port, PortState::PreloaderLoaded);
+        }
+        steps.preAbi = true;
+        Pause(FlashDevice::kStagePauseMs);
+        if (m_Stop.load()) {
+            return false;
+        }
+    }
+
+    // The flash driver, or U-boot in boot mode 3.
+    const bool driver = steps.preAbi;
+    if (driver || images.GetBootMode() == kUBootBootMode) {
+        m_Reporter.Log(loader, kSeverityInfo, __LINE__,
+                       driver ? "Load USB flash driver ..." : "Load U-boot ...");
+        m_Reporter.SendState(port, PortState::Working);
+        const int result =
+            driver ? DownloadV1(loader, images.GetDownloader(), images.GetDownloaderAddress(), kV1PlainFlags)
+                   : DownloadV1(loader, images.GetUBoot(), images.GetUBootAddress(), kV1PlainFlags);
+        if (result != 0) {
+            m_Reporter.HandleError(
+                port, (driver ? FlashDevice::kErrorFlashDriver : FlashDevice::kErrorUBoot) + result);
+            return false;
+        }
+        m_Reporter.Log(loader, kSeverityInfo, __LINE__, "Free the port. Reboot the device.");
+        return EndWith(port, driver ? PortState::FlashDriverLoaded : PortState::UBootLoaded);
+    }
+    return EndWith(port, PortState::Idle);
+}
+
+} // namespace kestrant
