@@ -12,7 +12,7 @@
 
 #include "ImagePreparation.h"
 
-#include "GptTable.h"
+#include "GptFile.h"
 #include "LibraryContext.h"
 #include "SparseConversion.h"
 #include "Timing.h"
@@ -243,11 +243,11 @@ bool ImagePreparation::ApplyVariants(ImageInfo &images) const {
 }
 
 bool ImagePreparation::AddressesFromGpt(const std::string &gptPath, std::vector<Descriptor> &partitions) {
-    GptTable table;
+    GptFile table;
     if (!table.Read(ForwardSlashes(gptPath))) {
         return false;
     }
-    for (const GptEntry &entry : table.Entries()) {
+    for (const vrdn::formats::GptEntry &entry : table.Entries()) {
         for (Descriptor &partition : partitions) {
             if (std::strncmp(partition.name, entry.name.c_str(), kGptNameCompare) != 0) {
                 continue;
@@ -256,8 +256,9 @@ bool ImagePreparation::AddressesFromGpt(const std::string &gptPath, std::vector<
             const uint64_t sectors = entry.lastLba >= entry.firstLba ? entry.lastLba - entry.firstLba + 1 : 0;
             char start[32];
             char size[32];
-            std::snprintf(start, sizeof start, "0x%" PRIx64, entry.firstLba * GptTable::kSectorSize);
-            std::snprintf(size, sizeof size, "0x%" PRIx64, sectors * GptTable::kSectorSize);
+            std::snprintf(start, sizeof start, "0x%" PRIx64,
+                          entry.firstLba * vrdn::formats::GptTable::kSectorSize);
+            std::snprintf(size, sizeof size, "0x%" PRIx64, sectors * vrdn::formats::GptTable::kSectorSize);
             partition.SetField(Field::StartAddress, start);
             partition.SetField(Field::Size, size);
             break;

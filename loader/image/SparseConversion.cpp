@@ -11,6 +11,7 @@
 
 #include "LibraryContext.h"
 #include "LibraryLog.h"
+#include "vrdn/formats/SparseImage.h"
 #include "vrdn/platform/clock.h"
 #include "vrdn/platform/process.h"
 
@@ -23,7 +24,6 @@ constexpr const char *kStampSuffix = ".ts";
 constexpr const char *kToolLogSuffix = ".log";
 constexpr uint32_t kToolLimitMs = 300000;
 constexpr mode_t kToolLogMode = 0644;
-constexpr uint32_t kSparseMagic = 0xED26FF3Au;
 constexpr int64_t kFileTimeUnitsPerSecond = 10000000;
 constexpr int64_t kNanosecondsPerUnit = 100;
 constexpr uint64_t kFileTimeEpochOffset = 116444736000000000ull;
@@ -180,15 +180,13 @@ int SparseConversion::IsSparse(const std::string &path) {
     if (!file) {
         return -1;
     }
-    unsigned char head[4] = {};
+    uint8_t head[sizeof(vrdn::formats::kSparseMagic)] = {};
     const size_t got = std::fread(head, 1, sizeof head, file);
     std::fclose(file);
     if (got != sizeof head) {
         return -1;
     }
-    const uint32_t magic = static_cast<uint32_t>(head[0]) | static_cast<uint32_t>(head[1]) << 8 |
-                           static_cast<uint32_t>(head[2]) << 16 | static_cast<uint32_t>(head[3]) << 24;
-    return magic == kSparseMagic ? 1 : 0;
+    return vrdn::formats::HasSparseMagic(head) ? 1 : 0;
 }
 
 } // namespace kestrant

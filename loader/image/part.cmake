@@ -3,7 +3,7 @@
 # and the application services (captions, ini access, folders, notifier).
 set(KESTRANT_IMAGE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/BackupNames.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/GptTable.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GptFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ImagePreparation.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LibraryCaptions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SparseConversion.cpp
@@ -18,3 +18,9 @@ list(APPEND KESTRANT_SOURCES ${KESTRANT_IMAGE_SOURCES}
     ${CMAKE_CURRENT_LIST_DIR}/ProfileWriter.cpp
 )
 list(APPEND KESTRANT_TEST_DIRS tests/partition)
+
+# The file and frame layouts of the formats library, for the library and its
+# tests in this folder.
+if(TARGET vrdn_formats)
+    link_libraries(vrdn_formats)
+endif()

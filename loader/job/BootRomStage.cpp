@@ -6,20 +6,16 @@
 #include "Timing.h"
 #include "kestrant/BootRomProtocol.h"
 #include "kestrant/FlashDevice.h"
+#include "vrdn/formats/ModeWord.h"
 
 namespace kestrant {
 
 namespace {
 
-constexpr unsigned long kDeviceTypeShift = 24;
-constexpr unsigned long kNibbleShift = 12;
-constexpr unsigned long kByteMask = 0xFF;
-constexpr unsigned long kNibbleMask = 0xF;
-constexpr unsigned kNeverRunsType = 5;
-constexpr unsigned kBootRomV2Type = 4;
 constexpr int kUBootBootMode = 3;
-constexpr unsigned kOtpDeviceType = 2;
-constexpr unsigned kPreloaderOnlyDeviceType = 1;
+using vrdn::formats::ModeWord;
+constexpr unsigned kOtpDeviceType = ModeWord::kTypeOtp;
+constexpr unsigned kPreloaderOnlyDeviceType = ModeWord::kTypePreloaderOnly;
 constexpr uint32_t kOtpAddress = 0;
 constexpr uint32_t kV1PauseFlags = BootRomProtocol::kFlagPause;
 constexpr uint32_t kV1PlainFlags = 0;
@@ -27,40 +23,16 @@ constexpr const char *kLoaderEntry = "loader";
 
 } // namespace
 
-unsigned BootRomStage::DeviceType() const {
-    return static_cast<unsigned>((m_Mode >> kDeviceTypeShift) & kByteMask);
-}
+unsigned BootRomStage::DeviceType() const { return ModeWord(static_cast<uint32_t>(m_Mode)).DeviceType(); }
 
 bool BootRomStage::Decode() {
-    const unsigned type = DeviceType();
-    const unsigned nibble = static_cast<unsigned>((m_Mode >> kNibbleShift) & kNibbleMask);
-    const unsigned kind = static_cast<unsigned>(m_Mode & kNibbleMask);
-    if (type == kNeverRunsType) {
-        return false;
-    }
-    if (type == kBootRomV2Type) {
-        steps.bootRomV2 = nibble == 1;
-        return nibble == 1 || nibble == 6 || nibble == 7;
-    }
-    switch (nibble) {
-    case 1:
-        if (!m_ImageInfo.DoOTP()) {
-            steps.bootRom = true;
-        } else if (kind == 1 || kind == 4) {
-            steps.loadOtpImages = true;
-        }
-        return true;
-    case 4:
-        steps.bootRom = true;
-        return true;
-    case 5:
-        steps.preAbi = true;
-        return true;
-    case 6:
-        return true;
-    default:
-        return false;
-    }
+    const vrdn::formats::JobSteps decoded =
+        ModeWord(static_cast<uint32_t>(m_Mode)).Steps(m_ImageInfo.DoOTP());
+    steps.bootRom = decoded.bootRom;
+    steps.bootRomV2 = decoded.bootRomV2;
+    steps.loadOtpImages = decoded.loadOtpImages;
+    steps.preAbi = decoded.preAbi;
+    return decoded.runs;
 }
 
 bool BootRomStage::EndWith(unsigned port, int portState) {

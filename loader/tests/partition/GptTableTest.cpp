@@ -1,21 +1,23 @@
 // The gpt.bin reader: CRC-32, bounds, names and entries.
 
-#include "GptTable.h"
+#include "GptFile.h"
 #include "PartitionFixture.h"
+#include "vrdn/formats/Crc32.h"
 
 namespace kestrant_test {
 namespace {
 
-using kestrant::GptTable;
+using GptTable = kestrant::GptFile;
+using vrdn::formats::Crc32;
 
 TEST(GptCrc32, MatchesTheStandardCheckValueAndABitwiseCrc) {
     const std::string check = "123456789";
-    EXPECT_EQ(GptTable::Crc32(reinterpret_cast<const uint8_t *>(check.data()), check.size()), 0xCBF43926u);
+    EXPECT_EQ(Crc32(reinterpret_cast<const uint8_t *>(check.data()), check.size()), 0xCBF43926u);
     const std::string bytes = Bytes(1000, 3);
     const auto *data = reinterpret_cast<const uint8_t *>(bytes.data());
-    EXPECT_EQ(GptTable::Crc32(data, bytes.size()), BitwiseCrc32(bytes));
+    EXPECT_EQ(Crc32(data, bytes.size()), BitwiseCrc32(bytes));
     // A run can be continued.
-    EXPECT_EQ(GptTable::Crc32(data + 400, 600, GptTable::Crc32(data, 400)), BitwiseCrc32(bytes));
+    EXPECT_EQ(Crc32(data + 400, 600, Crc32(data, 400)), BitwiseCrc32(bytes));
 }
 
 TEST(GptTableRead, EntriesWithTheirNamesAndSectors) {

@@ -18,24 +18,20 @@
 #include "kestrant/FlashDevice.h"
 #include "kestrant/IUserNotifier.h"
 #include "kestrant/ImageInfo.h"
+#include "vrdn/formats/ByteOrder.h"
+#include "vrdn/formats/testing/SparseImageWriter.h"
 
 namespace kestrant_test {
 
 using Descriptor = FlashDevice::Descriptor;
 using Field = Descriptor::Field;
 
-inline void PutLe16(std::string &bytes, size_t at, uint16_t value) {
-    bytes[at] = static_cast<char>(value & 0xFF);
-    bytes[at + 1] = static_cast<char>(value >> 8);
-}
+inline uint8_t *At(std::string &bytes, size_t at) { return reinterpret_cast<uint8_t *>(&bytes[at]); }
 inline void PutLe32(std::string &bytes, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    }
+    vrdn::formats::StoreLe32(At(bytes, at), value);
 }
 inline void PutLe64(std::string &bytes, size_t at, uint64_t value) {
-    PutLe32(bytes, at, static_cast<uint32_t>(value));
-    PutLe32(bytes, at + 4, static_cast<uint32_t>(value >> 32));
+    vrdn::formats::StoreLe64(At(bytes, at), value);
 }
 inline void AppendLe32(std::string &bytes, uint32_t value) {
     bytes.append(4, '\0');
@@ -107,62 +103,8 @@ struct GptImage {
     }
 };
 
-// An Android sparse image of RAW and DONT_CARE chunks (the chunk kinds the
-// sparse download takes), and the raw image it stands for.
-class SparseImage {
-public:
-    static constexpr uint32_t kBlockSize = 4096;
-
-    SparseImage &Raw(const std::string &data) {
-        chunks_.push_back({0xCAC1, static_cast<uint32_t>(data.size() / kBlockSize), data});
-        return *this;
-    }
-    SparseImage &DontCare(uint32_t blocks) {
-        chunks_.push_back({0xCAC3, blocks, {}});
-        return *this;
-    }
-    std::string Bytes() const {
-        std::string bytes(28, '\0');
-        PutLe32(bytes, 0, 0xED26FF3A);
-        PutLe16(bytes, 4, 1);
-        PutLe16(bytes, 8, 28);
-        PutLe16(bytes, 10, 12);
-        PutLe32(bytes, 12, kBlockSize);
-        PutLe32(bytes, 16, TotalBlocks());
-        PutLe32(bytes, 20, static_cast<uint32_t>(chunks_.size()));
-        for (const Chunk &chunk : chunks_) {
-            std::string head(12, '\0');
-            PutLe16(head, 0, chunk.type);
-            PutLe32(head, 4, chunk.blocks);
-            PutLe32(head, 8, static_cast<uint32_t>(12 + chunk.data.size()));
-            bytes += head + chunk.data;
-        }
-        return bytes;
-    }
-    // DONT_CARE blocks read as zeros.
-    std::string RawBytes() const {
-        std::string raw;
-        for (const Chunk &chunk : chunks_) {
-            raw += chunk.data.empty() ? std::string(size_t{chunk.blocks} * kBlockSize, '\0') : chunk.data;
-        }
-        return raw;
-    }
-
-private:
-    struct Chunk {
-        uint16_t type;
-        uint32_t blocks;
-        std::string data;
-    };
-    uint32_t TotalBlocks() const {
-        uint32_t blocks = 0;
-        for (const Chunk &chunk : chunks_) {
-            blocks += chunk.blocks;
-        }
-        return blocks;
-    }
-    std::vector<Chunk> chunks_;
-};
+// Android sparse images and the raw image each stands for.
+using SparseImage = vrdn::formats::testing::SparseImageWriter;
 
 // A "B100FF" Nucleus bin file of count records of 0x100 data bytes each.
 inline std::string NucleusBin(uint32_t count, uint32_t firstAddress, unsigned seed) {

@@ -122,7 +122,7 @@ TEST_F(RouteTest, FlashLoaderProtocolFromStartToReset) {
     EXPECT_EQ(std::to_string(total - 1022),
               Total({"gpt.bin", "boot.img", "system.img", "ramdisk.img.raw", "modem.bin", "nvdata.img",
                      "protinfo.img", "logs.img", "rpmb_key.bin", "ck.bin", "oemkey.bin"}));
-    EXPECT_EQ(Read(ImagePath("ramdisk.img.raw")), ramdisk_.RawBytes())
+    EXPECT_EQ(Read(ImagePath("ramdisk.img.raw")), ramdisk_.Expanded())
         << "converted by the system's simg2img";
     EXPECT_TRUE(std::filesystem::exists(ImagePath("ramdisk.img.ts")));
     ASSERT_EQ(imageInfo_.BootRomList().size(), 1u);
@@ -153,7 +153,7 @@ TEST_F(RouteTest, FlashLoaderProtocolFromStartToReset) {
     EXPECT_TRUE(SameBytes(Memory(0x100000, 0x1000), Bytes(0x1000, 45)));
     EXPECT_TRUE(SameBytes(Memory(0x200000, 2 * 4096), Bytes(2 * 4096, 41)));
     EXPECT_TRUE(SameBytes(Memory(0x200000 + 5 * 4096, 4096), Bytes(4096, 42)));
-    EXPECT_TRUE(SameBytes(Memory(0x300000, ramdisk_.RawBytes().size()), ramdisk_.RawBytes()))
+    EXPECT_TRUE(SameBytes(Memory(0x300000, ramdisk_.Expanded().size()), ramdisk_.Expanded()))
         << "the .raw, as a raw image";
     const std::vector<vrdn::phonesim::FlashLoaderRecord> records = phone_->Records();
     ASSERT_EQ(records.size(), 3u);

@@ -44,9 +44,9 @@ protected:
 TEST_F(SparseConversionTest, TheRawImageEqualsTheDataAndIsStamped) {
     Image("ramdisk.img", sparse_.Bytes());
     SetModificationTime("ramdisk.img", 1700000000, 123456789);
-    EXPECT_EQ(Prepare(), sparse_.RawBytes().size());
+    EXPECT_EQ(Prepare(), sparse_.Expanded().size());
     EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
-    EXPECT_EQ(Read(ImagePath("ramdisk.img.raw")), sparse_.RawBytes());
+    EXPECT_EQ(Read(ImagePath("ramdisk.img.raw")), sparse_.Expanded());
     // 1700000000.123456789 s as 100 ns units since 1601, in signed 32-bit halves.
     EXPECT_EQ(Read(ImagePath("ramdisk.img.ts")), "31070023:::-964700537:::\n");
     EXPECT_TRUE(std::filesystem::exists(ImagePath("ramdisk.img.log")));
@@ -57,7 +57,7 @@ TEST_F(SparseConversionTest, TheRawImageEqualsTheDataAndIsStamped) {
 TEST_F(SparseConversionTest, ACurrentStampSparesTheToolUntilTheSourceIsTouched) {
     Image("ramdisk.img", sparse_.Bytes());
     const uint64_t total = Prepare();
-    ASSERT_EQ(total, sparse_.RawBytes().size());
+    ASSERT_EQ(total, sparse_.Expanded().size());
 
     // Without any tool a second "Start" still succeeds: nothing is converted.
     EXPECT_EQ(PrepareWithProgramFolderOnly(), total);
