@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "kestrant/IJobEventSink.h"
-#include "tarrowin/Progress.h"
-#include "tarrowin/StationState.h"
+#include "tarrowin/CallbackTable.h"
+#include "tarrowin/Station.h"
 
 namespace tarrowin {
 namespace {
@@ -10,48 +9,66 @@ namespace {
 class ProgressTest : public ::testing::Test {
 protected:
     ProgressTest() {
-        station.slots[0].portNumber = 11;
-        station.slots[1].portNumber = 12;
+        station.SlotAt(0).Configure(11);
+        station.SlotAt(1).Configure(12);
+        station.BindCallbacks();
     }
-    StationState station;
+    // The loader library's progress handler for port.
+    static void Sent(int port, unsigned bytes) { CallbackTable::UpdateProgress(port, bytes); }
+
+    StationContext context;
+    Station station{context};
 };
 
 TEST_F(ProgressTest, BytesBecomeAPercentOfTheTotal) {
-    station.totalBytes = 1000;
-    station.slots[0].state = PortState::Working;
-    UpdateProgress(11, 600);
-    EXPECT_EQ(station.slots[0].percent.load(), 60);
-    EXPECT_EQ(station.slots[0].state.load(), PortState::Working);
-    UpdateProgress(11, 650);
-    EXPECT_EQ(station.slots[0].byteCounter.load(), 1250u);
-    EXPECT_EQ(station.slots[0].percent.load(), 125);
-    EXPECT_EQ(station.slots[0].state.load(), PortState::BeyondTotal);
-    EXPECT_EQ(station.slots[1].percent.load(), 0) << "another slot was counted";
+    station.SetTotalBytes(1000);
+    station.SlotAt(0).OnJobState(2);
+    Sent(11, 600);
+    EXPECT_EQ(station.SlotAt(0).Percent(), 60);
+    EXPECT_EQ(station.SlotAt(0).State(), 2);
+    Sent(11, 650);
+    EXPECT_EQ(station.SlotAt(0).ByteCounter(), 1250u);
+    EXPECT_EQ(station.SlotAt(0).Percent(), 125);
+    EXPECT_EQ(station.SlotAt(0).State(), 12);
+    EXPECT_EQ(station.SlotAt(1).Percent(), 0) << "another slot was counted";
 }
 
 TEST_F(ProgressTest, ExactlyOneHundredTwentyStaysWorking) {
-    station.totalBytes = 100;
-    station.slots[1].state = PortState::Working;
-    UpdateProgress(12, 120);
-    EXPECT_EQ(station.slots[1].percent.load(), 120);
-    EXPECT_EQ(station.slots[1].state.load(), PortState::Working);
+    station.SetTotalBytes(100);
+    station.SlotAt(1).OnJobState(2);
+    Sent(12, 120);
+    EXPECT_EQ(station.SlotAt(1).Percent(), 120);
+    EXPECT_EQ(station.SlotAt(1).State(), 2);
 }
 
 TEST_F(ProgressTest, NothingCountsWithoutATotalOrASlot) {
-    UpdateProgress(11, 500);
-    EXPECT_EQ(station.slots[0].percent.load(), 0);
-    EXPECT_EQ(station.slots[0].byteCounter.load(), 0u);
-    station.totalBytes = 1000;
-    UpdateProgress(99, 500);
-    EXPECT_EQ(station.slots[0].byteCounter.load(), 0u);
+    Sent(11, 500);
+    EXPECT_EQ(station.SlotAt(0).Percent(), 0);
+    EXPECT_EQ(station.SlotAt(0).ByteCounter(), 0u);
+    station.SetTotalBytes(1000);
+    Sent(99, 500);
+    EXPECT_EQ(station.SlotAt(0).ByteCounter(), 0u);
 }
 
 TEST_F(ProgressTest, LargeImageSetsCountIn64Bits) {
-    station.totalBytes = int64_t{6} << 30;
+    station.SetTotalBytes(int64_t{6} << 30);
     for (int i = 0; i < 3; ++i) {
-        UpdateProgress(11, 0xC0000000u); // 3 GiB each
+        Sent(11, 0xC0000000u); // 3 GiB each
     }
-    EXPECT_EQ(station.slots[0].percent.load(), 150);
+    EXPECT_EQ(station.SlotAt(0).Percent(), 150);
+}
+
+TEST_F(ProgressTest, TwoStationsEachGetTheirOwnPorts) {
+    StationContext otherContext;
+    Station other{otherContext};
+    other.SlotAt(0).Configure(21);
+    other.BindCallbacks();
+    station.SetTotalBytes(100);
+    other.SetTotalBytes(100);
+    Sent(11, 10);
+    Sent(21, 30);
+    EXPECT_EQ(station.SlotAt(0).Percent(), 10);
+    EXPECT_EQ(other.SlotAt(0).Percent(), 30);
 }
 
 } // namespace
