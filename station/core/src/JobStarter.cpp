@@ -7,9 +7,9 @@
 #include "tarrowin/CallbackTable.h"
 #include "tarrowin/DownloadThread.h"
 #include "tarrowin/LoaderSource.h"
-#include "tarrowin/ModeWord.h"
 #include "tarrowin/Station.h"
 #include "tarrowin/StationLog.h"
+#include "vrdn/formats/ModeWord.h"
 #include "vrdn/platform/clock.h"
 
 namespace tarrowin {
@@ -103,7 +103,7 @@ std::unique_ptr<FlashDevice> JobStarter::NewDevice(int slotIndex, const char *st
     DropJob(slotIndex);
     const uint32_t modeWord = slot.ModeWord();
     portSetting_.portNumber = port;
-    portSetting_.portKind = mode::Kind(modeWord);
+    portSetting_.portKind = static_cast<int>(vrdn::formats::ModeWord(modeWord).PortKind());
     LoaderBase *loader = TakeLoader(slotIndex, modeWord);
     if (!loader) {
         return nullptr;

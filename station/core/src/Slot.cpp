@@ -3,11 +3,14 @@
 #include <climits>
 #include <cstring>
 
-#include "tarrowin/ModeWord.h"
+#include "vrdn/formats/ModeWord.h"
 
 namespace tarrowin {
 
 namespace {
+
+// The mode word as a value (Slot::ModeWord is the slot's stored one).
+using Mode = vrdn::formats::ModeWord;
 
 // A set of states as bits; a state beyond the set's range is in none.
 using StateSet = uint32_t;
@@ -77,20 +80,20 @@ void Slot::ResetForStart() {
 }
 
 Slot::Transition Slot::OnDeviceEvent(int deviceInfoWord, int bootMode) {
-    const int event = deviceInfoWord & static_cast<int>(mode::kEventMask);
+    const Mode event(static_cast<uint32_t>(deviceInfoWord));
     const int state = State();
     Transition transition;
     transition.before = state;
     for (const Row &row : kTable) {
-        if (row.event != event || !Holds(row.from, state) ||
+        if (static_cast<uint32_t>(row.event) != event.Event() || !Holds(row.from, state) ||
             (row.boot == Boot::UBoot && bootMode != kUBootBootMode)) {
             continue;
         }
-        const uint32_t word = mode::Compose(state, deviceInfoWord);
+        const Mode word = Mode::Compose(static_cast<uint32_t>(state), event.Value());
         if (row.word == Word::FromEvent) {
-            modeWord_.store(word, kOrder);
+            modeWord_.store(word.Value(), kOrder);
         } else if (row.word == Word::ForUBoot) {
-            modeWord_.store(mode::ForUBoot(word, Otp()), kOrder);
+            modeWord_.store(word.WithOtp(Otp()).Value(), kOrder);
         }
         if (row.to != kKeep) {
             state_.store(row.to, kOrder);
@@ -105,7 +108,7 @@ Slot::Transition Slot::OnDeviceEvent(int deviceInfoWord, int bootMode) {
 void Slot::BeginBootRomJob() { percent_.store(0, kOrder); }
 
 void Slot::BootRomJobCreated() {
-    otp_.store(mode::OtpBlank(ModeWord()), kOrder);
+    otp_.store(Mode(ModeWord()).OtpBlank(), kOrder);
     byteCounter_.store(0, kOrder);
 }
 

@@ -5,10 +5,10 @@
 #include "tarrowin/CallbackTable.h"
 #include "tarrowin/CellText.h"
 #include "tarrowin/LoaderSource.h"
-#include "tarrowin/ModeWord.h"
 #include "tarrowin/PartitionStage.h"
 #include "tarrowin/StationLog.h"
 #include "tarrowin/TextIds.h"
+#include "vrdn/formats/ModeWord.h"
 
 namespace tarrowin {
 
@@ -53,10 +53,10 @@ void Station::ShowArrivalInConfiguration(int port, DeviceInfoWord word) {
     char text[kStatusTextSize] = {};
     const std::string before = TextOf(mainTable_, text::kArrivalBefore);
     const std::string after = TextOf(mainTable_, text::kArrivalAfter);
-    const int kind = mode::Kind(static_cast<uint32_t>(word));
-    if (kind == Port::kKindWinusb) {
+    const uint32_t kind = vrdn::formats::ModeWord(static_cast<uint32_t>(word)).PortKind();
+    if (kind == vrdn::formats::ModeWord::kPortKindWinUsb) {
         std::snprintf(text, sizeof text, "Winusb %s %d %s", before.c_str(), port, after.c_str());
-    } else if (kind == Port::kKindCom) {
+    } else if (kind == vrdn::formats::ModeWord::kPortKindCom) {
         std::snprintf(text, sizeof text, "COM %s %d %s", before.c_str(), port, after.c_str());
     }
     std::lock_guard<std::mutex> lock(statusMutex_);
@@ -70,7 +70,7 @@ void Station::OnDeviceEvent(int port, DeviceInfoWord word) {
         return;
     }
     if (ConfigurationMode()) {
-        if ((word & static_cast<int>(mode::kEventMask)) == Slot::Arrival) {
+        if (vrdn::formats::ModeWord(static_cast<uint32_t>(word)).Event() == Slot::Arrival) {
             ShowArrivalInConfiguration(port, word);
         }
         return;

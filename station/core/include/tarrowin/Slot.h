@@ -33,8 +33,8 @@ public:
         BeyondTotal = 12,
     };
 
-    // The device events, as bits 8 to 11 of the event word.
-    enum Event : int { Arrival = 0x100, Removal = 0x200, BootRom = 0x300, Program = 0x400 };
+    // The device events (bits 8 to 11 of the device word).
+    enum Event : int { Arrival = 1, Removal = 2, BootRom = 3, Program = 4 };
 
     enum class Action { None, StartBootRomJob, StartPartitionJob };
 
