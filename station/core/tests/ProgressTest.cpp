@@ -21,24 +21,33 @@ protected:
 };
 
 TEST_F(ProgressTest, BytesBecomeAPercentOfTheTotal) {
-    station.SetTotalBytes(1000);
-    station.SlotAt(0).OnJobState(2);
-    Sent(11, 600);
-    EXPECT_EQ(station.SlotAt(0).Percent(), 60);
-    EXPECT_EQ(station.SlotAt(0).State(), 2);
-    Sent(11, 650);
-    EXPECT_EQ(station.SlotAt(0).ByteCounter(), 1250u);
-    EXPECT_EQ(station.SlotAt(0).Percent(), 125);
-    EXPECT_EQ(station.SlotAt(0).State(), 12);
-    EXPECT_EQ(station.SlotAt(1).Percent(), 0) << "another slot was counted";
-}
-
-TEST_F(ProgressTest, ExactlyOneHundredTwentyStaysWorking) {
-    station.SetTotalBytes(100);
-    station.SlotAt(1).OnJobState(2);
-    Sent(12, 120);
-    EXPECT_EQ(station.SlotAt(1).Percent(), 120);
-    EXPECT_EQ(station.SlotAt(1).State(), 2);
+    struct Case {
+        int64_t total;
+        unsigned bytes;
+        uint64_t counter;
+        int percent;
+        int state; // 12 beyond 120 %, else the working state stays
+    };
+    const Case cases[] = {
+        {1000, 600, 600, 60, 2},
+        {1000, 650, 1250, 125, 12},
+        {100, 120, 120, 120, 2},
+    };
+    for (const Case &c : cases) {
+        Station &one = station;
+        one.SlotAt(0).BootRomJobCreated(); // the count starts again
+        one.SetTotalBytes(c.total);
+        one.SlotAt(0).OnJobState(2);
+        if (c.counter > c.bytes) {
+            Sent(11, static_cast<unsigned>(c.counter - c.bytes));
+            one.SlotAt(0).OnJobState(2);
+        }
+        Sent(11, c.bytes);
+        EXPECT_EQ(one.SlotAt(0).ByteCounter(), c.counter);
+        EXPECT_EQ(one.SlotAt(0).Percent(), c.percent);
+        EXPECT_EQ(one.SlotAt(0).State(), c.state);
+        EXPECT_EQ(one.SlotAt(1).Percent(), 0) << "another slot was counted";
+    }
 }
 
 TEST_F(ProgressTest, NothingCountsWithoutATotalOrASlot) {
