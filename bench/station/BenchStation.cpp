@@ -57,9 +57,10 @@ public:
 
 StationResult RunStation(const StationRun &run) {
     StationResult result;
-    tarrowin::StationState station;
+    tarrowin::StationContext context;
+    tarrowin::Station station(context);
     tarrowin::DirectSink sink(station);
-    station.sink = &sink;
+    station.SetSink(&sink);
     NoView view;
     PrintingPrompt prompt;
     NoCaptions captions;
@@ -94,7 +95,7 @@ StationResult RunStation(const StationRun &run) {
     while (!finished && std::chrono::steady_clock::now() < deadline) {
         finished = true;
         for (int slot = 0; slot < run.phones; ++slot) {
-            const int state = station.slots[slot].State();
+            const int state = station.SlotAt(slot).State();
             finished = finished && (state == PortState::Done || state == PortState::Failed);
         }
         if (!finished) {
@@ -104,12 +105,12 @@ StationResult RunStation(const StationRun &run) {
     result.elapsed = std::chrono::steady_clock::now() - begun;
     result.allDone = true;
     for (int slot = 0; slot < run.phones && result.allDone; ++slot) {
-        const tarrowin::SlotRecord &record = station.slots[slot];
+        const tarrowin::Slot &record = station.SlotAt(slot);
         if (record.State() != PortState::Done) {
             result.allDone = false;
             char text[64];
             std::snprintf(text, sizeof text, "DIAG%d state %d F%04X", slot + 1, record.State(),
-                          static_cast<unsigned>(record.lastError.load()));
+                          static_cast<unsigned>(record.LastError()));
             result.failure = text;
         }
     }

@@ -47,14 +47,14 @@ std::string TextOf(const AppInfo &texts, uint64_t key) {
     return text ? text : "";
 }
 
-SlotSnapshot Snapshot(const SlotRecord &slot, int index) {
+SlotSnapshot Snapshot(const Slot &slot, int index) {
     SlotSnapshot view;
     view.number = index + 1;
     view.port = slot.Port();
     view.state = slot.State();
-    view.percent = slot.percent.load(kSlotOrder);
-    view.lastError = slot.lastError.load(kSlotOrder);
-    view.otp = slot.otp.load(kSlotOrder);
+    view.percent = slot.Percent();
+    view.lastError = slot.LastError();
+    view.otp = slot.Otp();
     return view;
 }
 

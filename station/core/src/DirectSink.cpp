@@ -1,6 +1,6 @@
 #include "tarrowin/DirectSink.h"
 
-#include "tarrowin/StationState.h"
+#include "tarrowin/Station.h"
 
 namespace tarrowin {
 

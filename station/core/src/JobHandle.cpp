@@ -10,7 +10,8 @@ constexpr uint32_t kPollMs = 10;
 constexpr uint32_t kLastWaitMs = 10000;
 } // namespace
 
-JobHandle::JobHandle(std::unique_ptr<FlashDevice> job, Kind kind) : job_(std::move(job)), kind_(kind) {}
+JobHandle::JobHandle(std::unique_ptr<FlashDevice> job, Kind kind, TimeScale time)
+    : job_(std::move(job)), kind_(kind), time_(time) {}
 
 JobHandle::~JobHandle() {
     if (!job_) {
@@ -18,7 +19,7 @@ JobHandle::~JobHandle() {
     }
     if (!Ended()) {
         Stop();
-        if (!WaitEnded(vrdn::platform::ScaledMs(kLastWaitMs))) {
+        if (!WaitEnded(time_.Ms(kLastWaitMs))) {
             // Its thread still uses it: never freed under that thread.
             (void)job_.release();
             return;
@@ -37,11 +38,11 @@ bool JobHandle::Ended() {
         return control_->Ended();
     }
     // A worker that started after the station stopped waiting counts as started.
-    if (!started_) {
-        started_ = job_->m_hStartedEvent->WaitFor(0);
+    if (!started_.load() && job_->m_hStartedEvent->WaitFor(0)) {
+        started_.store(true);
     }
     // A started worker gives its loader back as its last use of it.
-    return !started_ || job_->m_pLoader.Get() == nullptr;
+    return !started_.load() || job_->m_pLoader.Get() == nullptr;
 }
 
 bool JobHandle::WaitEnded(uint32_t milliseconds) {

@@ -4,34 +4,57 @@
 #include <thread>
 
 #include "kestrant/LoaderException.h"
+#include "tarrowin/CallbackTable.h"
 #include "tarrowin/DownloadThread.h"
 #include "tarrowin/LoaderSource.h"
-#include "tarrowin/ModeWord.h"
-#include "tarrowin/Progress.h"
+#include "tarrowin/Station.h"
 #include "tarrowin/StationLog.h"
+#include "vrdn/formats/ModeWord.h"
 #include "vrdn/platform/clock.h"
 
 namespace tarrowin {
 
 namespace {
 constexpr uint32_t kStopPollMs = 10;
-
-void ReapRetired(StationState &station) {
-    auto &retired = station.retired;
-    for (auto it = retired.begin(); it != retired.end();) {
-        it = (*it)->Ended() ? retired.erase(it) : it + 1;
-    }
-}
 } // namespace
 
-JobStarter::JobStarter(StationState &station) : station_(station) {}
+JobStarter::JobStarter(Station &station) : station_(station) {
+    portSetting_.portNumber = 1;
+    portSetting_.baudRate = kDefaultBaudRate;
+    portSetting_.parity = 0;
+    portSetting_.dataBits = kDefaultDataBits;
+    portSetting_.stopBits = 0;
+    portSetting_.flowControl = 0;
+    portSetting_.portKind = Port::kKindUnknown;
+}
 
-LoaderBase *JobStarter::TakeLoader(int slotIndex) {
-    SlotRecord &slot = station_.slots[slotIndex];
+JobStarter::~JobStarter() { FreeAll(); }
+
+Port::PortSetting JobStarter::PortSetting() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return portSetting_;
+}
+
+void JobStarter::ForgetPortKind() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    portSetting_.portKind = Port::kKindUnknown;
+}
+
+std::shared_ptr<JobHandle> JobStarter::Job(int slotIndex) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return jobs_[slotIndex];
+}
+
+std::vector<std::shared_ptr<JobHandle>> JobStarter::Retired() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return retired_;
+}
+
+LoaderBase *JobStarter::TakeLoader(int slotIndex, uint32_t modeWord) {
+    Slot &slot = station_.SlotAt(slotIndex);
     LoaderBase *loader = nullptr;
     try {
-        loader = station_.loaders->GetLoader(station_.portSetting, station_.Logger(),
-                                             slot.modeWord.load(kSlotOrder));
+        loader = station_.Loaders().GetLoader(portSetting_, station_.Logger(), modeWord);
     } catch (const LoaderException &) {
         loader = nullptr;
     }
@@ -39,103 +62,116 @@ LoaderBase *JobStarter::TakeLoader(int slotIndex) {
         FailSlot(slot);
         return nullptr;
     }
-    loader->RegisterUpdateProgressEventHandler(static_cast<UpdateProgressEventHandler>(&UpdateProgress));
+    loader->RegisterUpdateProgressEventHandler(&CallbackTable::UpdateProgress);
     return loader;
 }
 
-void JobStarter::FailSlot(SlotRecord &slot) {
+void JobStarter::FailSlot(Slot &slot) {
     StationLog(station_.Logger(), Severity::Fatal, __LINE__,
                "[Port%d]Tarrowin->Failed to create a handler for the Kestrant.", slot.Port());
-    slot.SetState(PortState::Failed);
+    slot.JobNotStarted();
+}
+
+void JobStarter::ReapRetired() {
+    for (auto it = retired_.begin(); it != retired_.end();) {
+        it = (*it)->Ended() ? retired_.erase(it) : it + 1;
+    }
 }
 
 void JobStarter::DropJob(int slotIndex) {
-    std::unique_ptr<JobHandle> &job = station_.jobs[slotIndex];
+    std::shared_ptr<JobHandle> job = std::move(jobs_[slotIndex]);
     if (job) {
         if (!job->Ended()) {
             job->Stop();
         }
-        if (job->Ended()) {
-            job.reset();
-        } else {
-            station_.retired.push_back(std::move(job));
+        if (!job->Ended()) {
+            retired_.push_back(std::move(job));
         }
     }
-    ReapRetired(station_);
+    ReapRetired();
 }
 
 std::unique_ptr<FlashDevice> JobStarter::NewDevice(int slotIndex, const char *stage) {
-    if (station_.closing.load()) {
+    if (Closing()) {
         return nullptr;
     }
-    SlotRecord &slot = station_.slots[slotIndex];
+    Slot &slot = station_.SlotAt(slotIndex);
     ILogger *logger = station_.Logger();
     const int port = slot.Port();
-    StationLog(logger, Severity::Info, __LINE__, "[Port%d]Tarrowin->begin %s thread%d", port, stage, slotIndex);
+    StationLog(logger, Severity::Info, __LINE__, "[Port%d]Tarrowin->begin %s thread%d", port, stage,
+               slotIndex);
     DropJob(slotIndex);
-    const uint32_t modeWord = slot.modeWord.load(kSlotOrder);
-    station_.portSetting.portNumber = port;
-    station_.portSetting.portKind = mode::Kind(modeWord);
-    LoaderBase *loader = TakeLoader(slotIndex);
+    const uint32_t modeWord = slot.ModeWord();
+    portSetting_.portNumber = port;
+    portSetting_.portKind = static_cast<int>(vrdn::formats::ModeWord(modeWord).PortKind());
+    LoaderBase *loader = TakeLoader(slotIndex, modeWord);
     if (!loader) {
         return nullptr;
     }
-    auto device = std::make_unique<FlashDevice>(station_.sink.load(), logger, station_.images, modeWord);
+    auto device = std::make_unique<FlashDevice>(station_.Sink(), logger, station_.Images(), modeWord);
     device->m_pLoader = loader;
     return device;
 }
 
-void JobStarter::InitDownloadModeThreads(int slotIndex) {
-    SlotRecord &slot = station_.slots[slotIndex];
-    slot.percent.store(0, kSlotOrder);
-    std::lock_guard<std::mutex> lock(station_.mutex);
-    std::unique_ptr<FlashDevice> device = NewDevice(slotIndex, "InitDownloadModeThreads");
-    if (!device) {
-        return;
-    }
-    ILogger *logger = station_.Logger();
-    const int port = slot.Port();
-    slot.otp.store(mode::OtpBlank(static_cast<uint32_t>(device->GetMode())), kSlotOrder);
-    slot.byteCounter.store(0, kSlotOrder);
-    station_.jobs[slotIndex] = std::make_unique<JobHandle>(std::move(device), JobHandle::Kind::BootRom);
-    JobHandle &job = *station_.jobs[slotIndex];
-    job.Job().Create(0);
-    const bool started = job.Job().m_hStartedEvent->WaitFor(vrdn::platform::ScaledMs(kStartedWaitMs));
-    job.SetStarted(started);
-    if (started) {
-        StationLog(logger, Severity::Info, __LINE__,
-                   "[Port%d]Tarrowin->finish InitDownloadModeThreads thread%d", port, slotIndex);
-        return;
-    }
-    FailSlot(slot);
+void JobStarter::ReleaseUnusedLoader(JobHandle &job) {
     // A loader given to a job that never ran would stay in the library's
     // cache and be handed to this port's next stage whatever it asks for.
     job.Stop();
     if (job.Ended()) {
         if (LoaderBase *left = job.Job().m_pLoader.Take()) {
-            station_.loaders->ReleaseLoader(left);
+            station_.Loaders().ReleaseLoader(left);
         }
     }
 }
 
+void JobStarter::InitDownloadModeThreads(int slotIndex) {
+    Slot &slot = station_.SlotAt(slotIndex);
+    slot.BeginBootRomJob();
+    std::lock_guard<std::mutex> turn(bootRomTurn_);
+    std::shared_ptr<JobHandle> job;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_ptr<FlashDevice> device = NewDevice(slotIndex, "InitDownloadModeThreads");
+        if (!device) {
+            return;
+        }
+        slot.BootRomJobCreated();
+        job =
+            std::make_shared<JobHandle>(std::move(device), JobHandle::Kind::BootRom, station_.Context().time);
+        jobs_[slotIndex] = job;
+        job->Job().Create(0);
+    }
+    const bool started = job->Job().m_hStartedEvent->WaitFor(station_.Context().time.Ms(kStartedWaitMs));
+    job->SetStarted(started);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (started) {
+        StationLog(station_.Logger(), Severity::Info, __LINE__,
+                   "[Port%d]Tarrowin->finish InitDownloadModeThreads thread%d", slot.Port(), slotIndex);
+        return;
+    }
+    FailSlot(slot);
+    // A job replaced during the wait was stopped by its replacement.
+    if (jobs_[slotIndex] == job) {
+        ReleaseUnusedLoader(*job);
+    }
+}
+
 void JobStarter::LaunchDownload(int slotIndex) {
-    SlotRecord &slot = station_.slots[slotIndex];
-    slot.SetState(PortState::Working);
-    slot.percent.store(0, kSlotOrder);
-    std::lock_guard<std::mutex> lock(station_.mutex);
+    Slot &slot = station_.SlotAt(slotIndex);
+    slot.BeginPartitionJob();
+    std::lock_guard<std::mutex> lock(mutex_);
     std::unique_ptr<FlashDevice> device = NewDevice(slotIndex, "LaunchDownload");
     if (!device) {
         return;
     }
-    ILogger *logger = station_.Logger();
-    const int port = slot.Port();
-    auto job = std::make_unique<JobHandle>(std::move(device), JobHandle::Kind::Partition);
+    auto job =
+        std::make_shared<JobHandle>(std::move(device), JobHandle::Kind::Partition, station_.Context().time);
     DownloadContext context;
-    context.window = station_.sink.load();
-    context.logger = logger;
-    context.images = &station_.images;
-    context.loaders = station_.loaders;
-    context.stage = station_.stage;
+    context.window = station_.Sink();
+    context.logger = station_.Logger();
+    context.images = &station_.Images();
+    context.loaders = &station_.Loaders();
+    context.stage = &station_.Stage();
     context.control = job->Control();
     FlashDevice *raw = &job->Job();
     try {
@@ -146,24 +182,25 @@ void JobStarter::LaunchDownload(int slotIndex) {
             context.control->MarkEnded();
         });
     } catch (const std::system_error &) {
-        station_.loaders->ReleaseLoader(raw->m_pLoader.Take());
+        station_.Loaders().ReleaseLoader(raw->m_pLoader.Take());
         FailSlot(slot);
         return;
     }
     job->Control()->OpenGate();
-    station_.jobs[slotIndex] = std::move(job);
-    StationLog(logger, Severity::Info, __LINE__, "[Port%d]Tarrowin->finish LaunchDownload thread%d", port,
-               slotIndex);
+    jobs_[slotIndex] = std::move(job);
+    StationLog(station_.Logger(), Severity::Info, __LINE__,
+               "[Port%d]Tarrowin->finish LaunchDownload thread%d", slot.Port(), slotIndex);
 }
 
-bool JobStarter::StopAllJobs(StationState &station, uint32_t waitMs) {
+bool JobStarter::StopAllJobs(uint32_t waitMs) {
+    std::lock_guard<std::mutex> lock(mutex_);
     std::vector<JobHandle *> all;
-    for (auto &job : station.jobs) {
+    for (auto &job : jobs_) {
         if (job) {
             all.push_back(job.get());
         }
     }
-    for (auto &job : station.retired) {
+    for (auto &job : retired_) {
         all.push_back(job.get());
     }
     // Every port is interrupted first, so the jobs end side by side.
@@ -189,13 +226,23 @@ bool JobStarter::StopAllJobs(StationState &station, uint32_t waitMs) {
         }
         vrdn::platform::SleepMs(kStopPollMs);
     }
-    for (auto &job : station.jobs) {
+    for (auto &job : jobs_) {
         if (job && job->Ended()) {
             job.reset();
         }
     }
-    ReapRetired(station);
+    ReapRetired();
     return allEnded;
+}
+
+void JobStarter::FreeAll() {
+    std::array<std::shared_ptr<JobHandle>, kSlotCount> jobs;
+    std::vector<std::shared_ptr<JobHandle>> retired;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs.swap(jobs_);
+        retired.swap(retired_);
+    }
 }
 
 } // namespace tarrowin

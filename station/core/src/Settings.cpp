@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "kestrant/ProfileWriter.h"
-#include "tarrowin/StationState.h"
+#include "tarrowin/Station.h"
 
 namespace tarrowin {
 
@@ -18,7 +18,7 @@ std::string SlashPath(std::string text) {
 
 std::string DefaultRoot() { return ImageInfo::sAppPath; }
 
-StartupSettings LoadSettings(StationState &station) {
+StartupSettings LoadSettings(Station &station) {
     using namespace settings;
     const std::string file = SettingsPath();
     const std::string app = ImageInfo::sAppPath;
@@ -27,16 +27,12 @@ StartupSettings LoadSettings(StationState &station) {
     const std::string path = SlashPath(ProfileWriter::ReadString(kImage, kPath, DefaultRoot(), file));
     ImageInfo::sBaseFolder = !path.empty() && path[0] == '/' ? path : app + "/" + path;
 
-    ImageInfo &images = station.images;
+    ImageInfo &images = station.Images();
     images.SetApImage(app + "/" + SlashPath(ProfileWriter::ReadString(kImage, kAp, DefaultRoot(), file)));
-    for (int slot = 0; slot < StationState::kSlotCount; ++slot) {
-        station.slots[slot].portNumber.store(ProfileWriter::ReadInteger(SlotSection(slot), kPort, 0, file),
-                                             kSlotOrder);
+    for (int slot = 0; slot < Station::kSlotCount; ++slot) {
+        station.SlotAt(slot).Configure(ProfileWriter::ReadInteger(SlotSection(slot), kPort, 0, file));
     }
-    {
-        std::lock_guard<std::mutex> lock(station.mutex);
-        station.portSetting.portKind = Port::kKindUnknown;
-    }
+    station.Jobs().ForgetPortKind();
     images.SetPostAction(ProfileWriter::ReadString(kDefault, kPostDownload, "", file));
     loaded.logLevel = ProfileWriter::ReadInteger(kLogger, kLevel, 0, file);
     loaded.imageFolder = ImageInfo::sBaseFolder;

@@ -4,9 +4,11 @@
 #include <filesystem>
 
 #include "halvex/PortException.h"
+#include "kestrant/IUserNotifier.h"
 #include "kestrant/ImagePath.h"
 #include "kestrant/LoaderManager.h"
 #include "ostrel/LogManager.h"
+#include "tarrowin/CallbackTable.h"
 #include "tarrowin/CellText.h"
 #include "tarrowin/InfoLine.h"
 #include "tarrowin/PartitionStage.h"
@@ -20,11 +22,10 @@ namespace tarrowin {
 namespace {
 constexpr size_t kMinimumFolderText = 2;
 constexpr size_t kBoxTextSize = 1024;
-constexpr int kAfterStartError = 1;
 } // namespace
 
-StationController::StationController(StationState &station, Parts parts)
-    : station_(station), parts_(std::move(parts)), starter_(station), handler_(station, starter_) {
+StationController::StationController(Station &station, Parts parts)
+    : station_(station), context_(station.Context()), parts_(std::move(parts)) {
     if (!parts_.totalSize) {
         parts_.totalSize = &FlashDeviceStage::CalculateTotalImageSize;
     }
@@ -32,15 +33,19 @@ StationController::StationController(StationState &station, Parts parts)
 
 StationController::~StationController() { Shutdown(); }
 
-std::string StationController::Text(uint64_t key) const { return TextOf(station_.mainTable, key); }
+std::string StationController::Text(uint64_t key) const { return TextOf(station_.MainTable(), key); }
 
 void StationController::Startup(const std::string &programFolder, ICaptionWindow &window) {
-    programFolder_ = programFolder;
+    context_.programFolder = programFolder;
+    // The loader library's copy of the program folder.
     ImageInfo::sAppPath = programFolder;
+    if (context_.notifier) {
+        SetUserNotifier(context_.notifier);
+    }
     ReadSettings();
     // The language setting is joined directly: it starts with "/lng/".
-    station_.mainTable.LoadCaption(ImageInfo::sAppPath + station_.images.GetLanguage());
-    station_.mainTable.SetWindowCaption(window);
+    station_.MainTable().LoadCaption(programFolder + station_.Images().GetLanguage());
+    station_.MainTable().SetWindowCaption(window);
     CreateLogger();
 }
 
@@ -56,12 +61,12 @@ void StationController::CreateLogger() {
     char name[64];
     std::snprintf(name, sizeof name, "Ostm_%02d%02d_%02d%02d%02d.log", local.tm_mon + 1, local.tm_mday,
                   local.tm_hour, local.tm_min, local.tm_sec);
-    logFile_ = ImageInfo::sAppPath + "/" + name;
+    logFile_ = context_.programFolder + "/" + name;
     std::error_code error;
     std::filesystem::remove(logFile_, error);
 
     ILogger *logger = LogManager::GetLogger(kLoggerName);
-    station_.logger.store(logger);
+    context_.logger.store(logger);
     if (logger) {
         logger->AddHandler(LogHandlerKind::File, false, logLevel_, logFile_.c_str(), 0, 0);
     }
@@ -73,7 +78,8 @@ void StationController::CreateLogger() {
 }
 
 void StationController::UpdateInfoLine() {
-    parts_.view->SetInfoLine(BuildInfoLine(parts_.view->InfoLineText(), station_.images, station_.mainTable));
+    parts_.view->SetInfoLine(
+        BuildInfoLine(parts_.view->InfoLineText(), station_.Images(), station_.MainTable()));
 }
 
 bool StationController::OnStart() {
@@ -83,29 +89,25 @@ bool StationController::OnStart() {
         return false;
     }
     ImagePath::SetCurrectDirectory(folder);
-    if (station_.images.GetApXmlScriptSize() == 0) {
+    if (station_.Images().GetApXmlScriptSize() == 0) {
         parts_.prompt->Error(Text(text::kNoScript));
         return false;
     }
     view.SetStatusLine(Text(text::kComputingSize));
-    const int64_t total = parts_.totalSize(station_.images);
+    const int64_t total = parts_.totalSize(station_.Images());
     if (total <= 0) {
         parts_.prompt->Error(Text(text::kNoImages));
         return false;
     }
     view.SetStatusLine(Text(text::kSizeKnown));
-    station_.totalBytes.store(total);
+    station_.SetTotalBytes(total);
     UpdateInfoLine();
     ILogger *logger = station_.Logger();
     StationLog(logger, Severity::Info, __LINE__, "=================Start Monitoring================");
     view.DisableStart();
 
     try {
-        Port::PortSetting setting;
-        {
-            std::lock_guard<std::mutex> lock(station_.mutex);
-            setting = station_.portSetting;
-        }
+        Port::PortSetting setting = station_.Jobs().PortSetting();
         parts_.monitor->Acquire(setting, logger);
     } catch (const PortException &error) {
         char box[kBoxTextSize];
@@ -117,14 +119,12 @@ bool StationController::OnStart() {
         StationLog(logger, Severity::Error, __LINE__, "Failed to get the handle to the device manager");
         return false;
     }
-    for (int slot = 0; slot < StationState::kSlotCount; ++slot) {
-        SlotRecord &record = station_.slots[slot];
-        record.SetState(PortState::Idle);
-        record.percent.store(0, kSlotOrder);
+    for (int slot = 0; slot < Station::kSlotCount; ++slot) {
+        station_.SlotAt(slot).ResetForStart();
         view.ClearSlotEdit(slot);
-        record.lastError.store(kAfterStartError, kSlotOrder);
     }
-    parts_.monitor->Register(&tarrowin::OnNewDeviceDetected);
+    station_.BindCallbacks();
+    parts_.monitor->Register(&CallbackTable::OnNewDeviceDetected);
     view.StartRepaintTimer();
     monitoring_ = true;
     return true;
@@ -135,7 +135,7 @@ void StationController::BeginConfiguration() {
         OnStart();
     }
     vrdn::platform::SleepMs(kConfigurationPauseMs);
-    station_.configurationMode.store(true);
+    station_.SetConfigurationMode(true);
 }
 
 bool StationController::EndConfiguration(bool ok) {
@@ -144,7 +144,7 @@ bool StationController::EndConfiguration(bool ok) {
         // Started as this process's last act, once its shutdown is over.
         restart_ = true;
     }
-    station_.configurationMode.store(false);
+    station_.SetConfigurationMode(false);
     return ok;
 }
 
@@ -153,18 +153,11 @@ void StationController::Shutdown() {
         return;
     }
     shutDown_ = true;
-    {
-        std::lock_guard<std::mutex> lock(station_.mutex);
-        station_.closing.store(true);
-    }
+    station_.Close();
     if (parts_.monitor->Held()) {
         parts_.monitor->Unregister();
     }
-    bool allEnded = false;
-    {
-        std::lock_guard<std::mutex> lock(station_.mutex);
-        allEnded = JobStarter::StopAllJobs(station_, vrdn::platform::ScaledMs(kShutdownJobWaitMs));
-    }
+    const bool allEnded = station_.Jobs().StopAllJobs(context_.time.Ms(kShutdownJobWaitMs));
     if (parts_.monitor->Held()) {
         parts_.monitor->Release();
     }
@@ -176,9 +169,12 @@ void StationController::Shutdown() {
                    "[PortNA]Tarrowin->A job did not end; its loader is left to the process's end.");
     }
     if (ownsLogger_) {
-        if (ILogger *logger = station_.logger.exchange(nullptr)) {
+        if (ILogger *logger = context_.logger.exchange(nullptr)) {
             LogManager::ReleaseLogger(logger);
         }
+    }
+    if (context_.notifier) {
+        SetUserNotifier(nullptr);
     }
 }
 
@@ -187,7 +183,7 @@ bool StationController::RestartIfRequested() {
         return false;
     }
     restart_ = false;
-    return parts_.launcher->Start(programFolder_ + "/" + kRestartProgram);
+    return parts_.launcher->Start(context_.programFolder + "/" + kRestartProgram);
 }
 
 } // namespace tarrowin

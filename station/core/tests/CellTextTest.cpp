@@ -76,12 +76,14 @@ TEST(CellText, DrawnTextBreaksLinesOnce) {
 }
 
 TEST(CellText, SnapshotReadsTheRecord) {
-    SlotRecord slot;
-    slot.portNumber = 13;
-    slot.state = 9;
-    slot.percent = 40;
-    slot.lastError = 0x2101;
-    slot.otp = true;
+    Slot slot;
+    slot.Configure(13);
+    slot.OnJobState(1);
+    slot.OnDeviceEvent(0x331, 1); // OTP state 3
+    slot.BootRomJobCreated();
+    slot.OnProgress(40, 100);
+    slot.OnJobError(0x2101);
+    slot.OnJobState(9);
     const SlotSnapshot view = Snapshot(slot, 2);
     EXPECT_EQ(view.number, 3);
     EXPECT_EQ(view.port, 13);

@@ -6,7 +6,7 @@
 #include "tarrowin/ConfigurationLogic.h"
 #include "tarrowin/ImageFolderList.h"
 #include "tarrowin/Settings.h"
-#include "tarrowin/StationState.h"
+#include "tarrowin/Station.h"
 #include "tarrowin/TextIds.h"
 #include "tarrowin_fakes/FakePrompt.h"
 #include "tarrowin_fakes/Texts.h"
@@ -108,16 +108,17 @@ TEST_F(ConfigurationTest, ApplyThenLoadSettingsRoundTrip) {
     EXPECT_EQ(Read("DIAG4", "PORT"), "");
     EXPECT_EQ(std::filesystem::current_path(), App() + "/A/X");
 
-    StationState station;
+    StationContext context;
+    Station station{context};
     const StartupSettings loaded = LoadSettings(station);
     EXPECT_EQ(loaded.imageFolder, App() + "/A/X");
-    EXPECT_EQ(station.images.GetApFullPath(), App() + "//profile/c.xml");
-    EXPECT_GT(station.images.GetApXmlScriptSize(), 0u);
-    EXPECT_EQ(station.slots[0].portNumber.load(), 11);
-    EXPECT_EQ(station.slots[3].portNumber.load(), 0);
-    EXPECT_EQ(station.slots[8].portNumber.load(), 199);
-    EXPECT_EQ(station.images.GetPostAction(), "2");
-    EXPECT_TRUE(station.images.DoOTP());
+    EXPECT_EQ(station.Images().GetApFullPath(), App() + "//profile/c.xml");
+    EXPECT_GT(station.Images().GetApXmlScriptSize(), 0u);
+    EXPECT_EQ(station.SlotAt(0).Port(), 11);
+    EXPECT_EQ(station.SlotAt(3).Port(), 0);
+    EXPECT_EQ(station.SlotAt(8).Port(), 199);
+    EXPECT_EQ(station.Images().GetPostAction(), "2");
+    EXPECT_TRUE(station.Images().DoOTP());
 
     // The dialog shows the same choices again.
     ConfigurationModel again;

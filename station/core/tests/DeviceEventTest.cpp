@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "kestrant/IJobEventSink.h"
-#include "tarrowin/DeviceEventHandler.h"
+#include "tarrowin/CallbackTable.h"
+#include "tarrowin/Station.h"
 #include "tarrowin/TextIds.h"
 #include "tarrowin_fakes/RecordingLogger.h"
 #include "tarrowin_fakes/Texts.h"
 
 namespace tarrowin {
 namespace {
-
-using fakes::T;
 
 class RecordingLauncher : public IJobLauncher {
 public:
@@ -22,25 +21,36 @@ class DeviceEventTest : public ::testing::Test {
 protected:
     static constexpr int kPort = 13;
     DeviceEventTest() {
-        for (int slot = 0; slot < StationState::kSlotCount; ++slot) {
-            station.slots[slot].portNumber = 11 + slot;
+        for (int slot = 0; slot < Station::kSlotCount; ++slot) {
+            station.SlotAt(slot).Configure(11 + slot);
         }
-        station.logger = &logger;
-        station.statusLine = [this](const std::string &text) { statusLines.push_back(text); };
+        context.logger = &logger;
+        station.SetStatusLine([this](const std::string &text) { statusLines.push_back(text); });
+        station.BindCallbacks();
     }
     // The slot of kPort after one event in state.
     void Deliver(int state, int word) {
-        station.slots[2].state = state;
-        OnNewDeviceDetected(nullptr, kPort, &word, false);
+        station.SlotAt(2).OnJobState(state);
+        CallbackTable::OnNewDeviceDetected(nullptr, kPort, &word, false);
+    }
+    // Gives the slot of kPort an OTP flag and then the mode word old (an
+    // event 0x300 word seen in state 0).
+    void Prime(bool otp, int old) {
+        Slot &slot = station.SlotAt(2);
+        slot.OnJobState(1);
+        slot.OnDeviceEvent(otp ? 0x331 : 0x301, 1);
+        slot.BootRomJobCreated();
+        slot.OnJobState(0);
+        slot.OnDeviceEvent(old, 1);
     }
     std::vector<std::string> Logged() const {
         return logger.After("[Port13]Tarrowin->OnNewDeviceDetected::");
     }
 
-    StationState station;
+    StationContext context;
     fakes::RecordingLogger logger;
     RecordingLauncher launcher;
-    DeviceEventHandler handler{station, launcher};
+    Station station{context, Station::Sources{nullptr, nullptr, &launcher}};
     std::vector<std::string> statusLines;
 };
 
@@ -56,7 +66,7 @@ struct EventCase {
 };
 
 TEST_F(DeviceEventTest, EventsDriveTheSlot) {
-    constexpr uint32_t kOld = 0xDEAD;
+    constexpr uint32_t kOld = 0xE3AD;
     const EventCase cases[] = {
         // Arrival: idle or failed slots arrive; others keep their state.
         {0x101, 0, 1, false, 1, "", 0, "Device Arrival status:0."},
@@ -100,13 +110,12 @@ TEST_F(DeviceEventTest, EventsDriveTheSlot) {
                      << std::hex << "word 0x" << c.word << " state " << std::dec << c.state);
         logger.Clear();
         launcher.calls.clear();
-        station.images.SetBootMode(c.bootMode);
-        station.slots[2].otp = c.otp;
-        station.slots[2].modeWord = kOld;
+        station.Images().SetBootMode(c.bootMode);
+        Prime(c.otp, kOld);
         Deliver(c.state, c.word);
-        EXPECT_EQ(station.slots[2].state.load(), c.stateAfter);
+        EXPECT_EQ(station.SlotAt(2).State(), c.stateAfter);
         EXPECT_EQ(launcher.calls, c.action.empty() ? std::vector<std::string>{} : std::vector{c.action});
-        EXPECT_EQ(station.slots[2].modeWord.load(), c.modeWord ? c.modeWord : kOld);
+        EXPECT_EQ(station.SlotAt(2).ModeWord(), c.modeWord ? c.modeWord : kOld);
         EXPECT_EQ(Logged(), c.log.empty() ? std::vector<std::string>{} : std::vector{c.log});
         for (const auto &line : logger.Lines()) {
             EXPECT_EQ(line.severity, Severity::Info);
@@ -115,40 +124,40 @@ TEST_F(DeviceEventTest, EventsDriveTheSlot) {
 }
 
 TEST_F(DeviceEventTest, UnknownPortsChangeNothingAndTheFirstSlotWinsADuplicate) {
-    station.slots[6].portNumber = kPort;
+    station.SlotAt(6).Configure(kPort);
     int word = 0x101;
-    OnNewDeviceDetected(nullptr, 99, &word, false);
-    for (const SlotRecord &slot : station.slots) {
-        EXPECT_EQ(slot.state.load(), 0);
+    CallbackTable::OnNewDeviceDetected(nullptr, 99, &word, false);
+    for (int slot = 0; slot < Station::kSlotCount; ++slot) {
+        EXPECT_EQ(station.SlotAt(slot).State(), 0);
     }
-    OnNewDeviceDetected(nullptr, kPort, &word, false);
-    EXPECT_EQ(station.slots[2].state.load(), 1);
-    EXPECT_EQ(station.slots[6].state.load(), 0);
+    CallbackTable::OnNewDeviceDetected(nullptr, kPort, &word, false);
+    EXPECT_EQ(station.SlotAt(2).State(), 1);
+    EXPECT_EQ(station.SlotAt(6).State(), 0);
     word = 0x301;
-    OnNewDeviceDetected(nullptr, kPort, &word, false);
+    CallbackTable::OnNewDeviceDetected(nullptr, kPort, &word, false);
     EXPECT_EQ(launcher.calls, std::vector<std::string>{"init2"});
 }
 
 TEST_F(DeviceEventTest, ConfigurationModeShowsArrivalsOnly) {
-    station.mainTable = fakes::LoadedTexts();
-    station.configurationMode = true;
+    station.MainTable() = fakes::LoadedTexts();
+    station.SetConfigurationMode(true);
     const std::pair<int, std::string> cases[] = {
-        {0x101, "COM " + T(text::kArrivalBefore) + " 7 " + T(text::kArrivalAfter)},
-        {0x104, "Winusb " + T(text::kArrivalBefore) + " 7 " + T(text::kArrivalAfter)},
+        {0x101, "COM T10000011 7 T10000012"},
+        {0x104, "Winusb T10000011 7 T10000012"},
         {0x102, ""},
     };
     for (const auto &[word, line] : cases) {
         statusLines.clear();
         int value = word;
-        OnNewDeviceDetected(nullptr, 7, &value, false);
+        CallbackTable::OnNewDeviceDetected(nullptr, 7, &value, false);
         EXPECT_EQ(statusLines, std::vector<std::string>{line});
     }
     statusLines.clear();
     for (int word : {0x200, 0x301, 0x401}) {
         int value = word;
-        station.slots[2].state = 2;
-        OnNewDeviceDetected(nullptr, kPort, &value, false);
-        EXPECT_EQ(station.slots[2].state.load(), 2);
+        station.SlotAt(2).OnJobState(2);
+        CallbackTable::OnNewDeviceDetected(nullptr, kPort, &value, false);
+        EXPECT_EQ(station.SlotAt(2).State(), 2);
     }
     EXPECT_TRUE(statusLines.empty());
     EXPECT_TRUE(launcher.calls.empty());
@@ -156,10 +165,10 @@ TEST_F(DeviceEventTest, ConfigurationModeShowsArrivalsOnly) {
 }
 
 TEST_F(DeviceEventTest, NothingHappensOnceClosing) {
-    station.closing = true;
+    station.Close();
     Deliver(1, 0x301);
     Deliver(2, 0x200);
-    EXPECT_EQ(station.slots[2].state.load(), 2);
+    EXPECT_EQ(station.SlotAt(2).State(), 2);
     EXPECT_TRUE(launcher.calls.empty());
 }
 

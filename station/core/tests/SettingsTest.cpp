@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tarrowin/Settings.h"
-#include "tarrowin/StationState.h"
+#include "tarrowin/Station.h"
 #include "vrdn/testing/TempDir.h"
 
 namespace tarrowin {
@@ -21,24 +21,24 @@ protected:
     std::string App() const { return app.Path().string(); }
 
     TempDir app;
-    StationState station;
+    StationContext context;
+    Station station{context};
 };
 
 TEST_F(SettingsTest, WithoutAFileEverythingIsDefault) {
-    station.portSetting.portKind = 4;
     const StartupSettings loaded = Load("");
-    for (const SlotRecord &slot : station.slots) {
-        EXPECT_EQ(slot.portNumber.load(), 0);
+    for (int slot = 0; slot < Station::kSlotCount; ++slot) {
+        EXPECT_EQ(station.SlotAt(slot).Port(), 0);
     }
     EXPECT_EQ(ImageInfo::sBaseFolder, App()) << "the program folder stands in for the drive root";
     EXPECT_EQ(loaded.imageFolder, App());
-    EXPECT_EQ(station.images.GetApFullPath(), App() + "/" + App()) << "a profile that is no file";
-    EXPECT_EQ(station.images.GetApXmlScriptSize(), 0u);
+    EXPECT_EQ(station.Images().GetApFullPath(), App() + "/" + App()) << "a profile that is no file";
+    EXPECT_EQ(station.Images().GetApXmlScriptSize(), 0u);
     EXPECT_EQ(loaded.logLevel, 0);
-    EXPECT_FALSE(station.images.DoOTP());
-    EXPECT_EQ(station.images.GetPostAction(), "");
-    EXPECT_EQ(station.images.GetLanguage(), "default");
-    EXPECT_EQ(station.portSetting.portKind, 0);
+    EXPECT_FALSE(station.Images().DoOTP());
+    EXPECT_EQ(station.Images().GetPostAction(), "");
+    EXPECT_EQ(station.Images().GetLanguage(), "default");
+    EXPECT_EQ(station.Jobs().PortSetting().portKind, 0);
 }
 
 TEST_F(SettingsTest, ImageFolderRelativeOrAbsolute) {
@@ -62,22 +62,22 @@ TEST_F(SettingsTest, EveryKeyReachesItsPlace) {
                                         "[Default]\nPostDownload=2\nlanguage=\\lng\\English.lng\n"
                                         "[OTP]\nNormal2Secure=true\nOTP_path=otp/otp.bin\n"
                                         "[Logger]\nLevel=2\n");
-    EXPECT_EQ(station.slots[0].portNumber.load(), 11);
-    EXPECT_EQ(station.slots[1].portNumber.load(), 0);
-    EXPECT_EQ(station.slots[2].portNumber.load(), 12);
-    EXPECT_EQ(station.slots[8].portNumber.load(), 0);
-    EXPECT_EQ(station.images.GetApFullPath(), App() + "//profile/phone.xml");
-    EXPECT_EQ(station.images.GetPostAction(), "2");
-    EXPECT_EQ(station.images.GetLanguage(), "/lng/English.lng");
-    EXPECT_TRUE(station.images.DoOTP());
-    EXPECT_EQ(station.images.GetOTPImage(), App() + "/otp/otp.bin");
+    EXPECT_EQ(station.SlotAt(0).Port(), 11);
+    EXPECT_EQ(station.SlotAt(1).Port(), 0);
+    EXPECT_EQ(station.SlotAt(2).Port(), 12);
+    EXPECT_EQ(station.SlotAt(8).Port(), 0);
+    EXPECT_EQ(station.Images().GetApFullPath(), App() + "//profile/phone.xml");
+    EXPECT_EQ(station.Images().GetPostAction(), "2");
+    EXPECT_EQ(station.Images().GetLanguage(), "/lng/English.lng");
+    EXPECT_TRUE(station.Images().DoOTP());
+    EXPECT_EQ(station.Images().GetOTPImage(), App() + "/otp/otp.bin");
     EXPECT_EQ(loaded.logLevel, 2);
 }
 
 TEST_F(SettingsTest, OnlyTrueOrTrueLowerCaseIsTrue) {
     for (const auto &[value, on] : {std::pair{"True", true}, {"true", true}, {"TRUE", false}, {"1", false}}) {
         Load(std::string("[OTP]\nNormal2Secure=") + value + "\n");
-        EXPECT_EQ(station.images.DoOTP(), on) << value;
+        EXPECT_EQ(station.Images().DoOTP(), on) << value;
     }
 }
 

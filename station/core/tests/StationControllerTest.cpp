@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
+#include "tarrowin/CallbackTable.h"
 #include "tarrowin/DirectSink.h"
 #include "tarrowin/StationController.h"
 #include "tarrowin/StationLog.h"
-#include "tarrowin/TextIds.h"
 #include "tarrowin_fakes/FakeLoaderSource.h"
 #include "tarrowin_fakes/FakeMainParts.h"
 #include "tarrowin_fakes/FakePrompt.h"
@@ -18,7 +18,6 @@
 namespace tarrowin {
 namespace {
 
-using fakes::T;
 using vrdn::testing::TempDir;
 
 // A program folder with a profile and a language; the image preparation is
@@ -31,9 +30,7 @@ protected:
                       "<profile name=\"P\"><partition name=\"boot\" file=\"boot.img\"/></profile>");
         app.WriteFile("images/boot.img", "x");
         WriteSettings(0);
-        station.loaders = &loaders;
-        station.stage = &stage;
-        station.sink = &sink;
+        station.SetSink(&sink);
         captions.children = {{1004, "Start"}, {1078, "Exit"}};
     }
     ~StationControllerTest() override { std::filesystem::current_path("/"); }
@@ -61,10 +58,11 @@ protected:
     TempDir app;
     TempDir state;
     vrdn::testing::ScopedEnv ini{"VRDN_PROGRAM_INI", (state / "program.ini").string()};
-    StationState station;
-    DirectSink sink{station};
     fakes::FakeLoaderSource loaders;
     fakes::FakeStage stage;
+    StationContext context;
+    Station station{context, Station::Sources{&loaders, &stage, nullptr}};
+    DirectSink sink{station};
     fakes::FakeView view;
     fakes::FakePrompt prompt;
     fakes::FakeMonitor monitor;
@@ -78,10 +76,10 @@ TEST_F(StationControllerTest, StartupReadsSettingsLanguageAndLogs) {
     Controller();
     EXPECT_EQ(ImageInfo::sAppPath, app.Path().string());
     EXPECT_EQ(view.imageFolder, app.Path().string() + "/images");
-    EXPECT_EQ(station.slots[0].portNumber.load(), 11);
+    EXPECT_EQ(station.SlotAt(0).Port(), 11);
     EXPECT_EQ(captions.children[0].text, "Go");
     EXPECT_EQ(captions.children[1].text, "Exit") << "no text, no change";
-    EXPECT_STREQ(station.mainTable.GetString(text::kIdle), T(text::kIdle).c_str());
+    EXPECT_STREQ(station.MainTable().GetString(0xF10000001), "T10000001");
     ASSERT_NE(station.Logger(), nullptr);
     EXPECT_STREQ(station.Logger()->GetName(), "logger.Kestrant");
     const std::string name = std::filesystem::path(Controller().LogFilePath()).filename();
@@ -123,7 +121,7 @@ TEST_F(StationControllerTest, StartRefusesAMissingScriptOrNoImages) {
     app.WriteFile("PortSettings.ini", "[Image]\nPATH=images\n[Default]\nlanguage=/lng/English.lng\n");
     Controller();
     EXPECT_FALSE(Controller().OnStart());
-    EXPECT_EQ(prompt.boxes, std::vector<std::string>{"error:" + T(text::kNoScript)});
+    EXPECT_EQ(prompt.boxes, std::vector<std::string>{"error:T10000021"});
     EXPECT_EQ(std::filesystem::current_path(), app.Path() / "images");
 
     controller.reset();
@@ -131,30 +129,30 @@ TEST_F(StationControllerTest, StartRefusesAMissingScriptOrNoImages) {
     WriteSettings(0);
     total = 0;
     EXPECT_FALSE(Controller().OnStart());
-    EXPECT_EQ(prompt.boxes, std::vector<std::string>{"error:" + T(text::kNoImages)});
-    EXPECT_EQ(view.statusLines, std::vector<std::string>{T(text::kComputingSize)});
+    EXPECT_EQ(prompt.boxes, std::vector<std::string>{"error:T10000022"});
+    EXPECT_EQ(view.statusLines, std::vector<std::string>{"T10000023"});
     EXPECT_TRUE(view.startEnabled);
     EXPECT_EQ(monitor.acquired, 0);
 }
 
 TEST_F(StationControllerTest, AStartThatMonitors) {
     Controller();
-    station.slots[0].lastError = 0;
-    station.slots[0].state = 4;
+    station.SlotAt(0).OnJobError(0);
+    station.SlotAt(0).OnJobState(4);
     ASSERT_TRUE(Controller().OnStart());
-    EXPECT_EQ(view.statusLines, (std::vector<std::string>{T(text::kComputingSize), T(text::kSizeKnown)}));
-    EXPECT_EQ(station.totalBytes.load(), 1000);
+    EXPECT_EQ(view.statusLines, (std::vector<std::string>{"T10000023", "T10000025"}));
+    EXPECT_EQ(station.TotalBytes(), 1000);
     EXPECT_EQ(view.infoLine.rfind("INFO:    <>   ", 0), 0u) << view.infoLine;
     EXPECT_FALSE(view.startEnabled);
     EXPECT_EQ(monitor.lastSetting.portNumber, 1);
     EXPECT_EQ(monitor.lastSetting.baudRate, 115200u);
     EXPECT_EQ(monitor.lastSetting.portKind, 0);
-    EXPECT_EQ(monitor.handler, &OnNewDeviceDetected);
+    EXPECT_EQ(monitor.handler, &CallbackTable::OnNewDeviceDetected);
     EXPECT_TRUE(view.timerStarted);
     EXPECT_EQ(view.clearedEdits.size(), 9u);
-    for (const SlotRecord &slot : station.slots) {
-        EXPECT_EQ(slot.state.load(), 0);
-        EXPECT_EQ(slot.lastError.load(), 1);
+    for (int slot = 0; slot < Station::kSlotCount; ++slot) {
+        EXPECT_EQ(station.SlotAt(slot).State(), 0);
+        EXPECT_EQ(station.SlotAt(slot).LastError(), 1);
     }
 }
 
@@ -163,7 +161,7 @@ TEST_F(StationControllerTest, ADeviceManagerThatThrowsIsShownAndLogged) {
     monitor.throwCode = 0x84260001;
     EXPECT_FALSE(Controller().OnStart());
     EXPECT_EQ(prompt.boxes,
-              std::vector<std::string>{"error:" + T(text::kNoDeviceManager) +
+              std::vector<std::string>{std::string("error:T10000026") +
                                        "!\r\nError Code = " + std::to_string(int(0x84260001)) +
                                        ". Error Message: [PortNA]DM->Failed to GetWinusbList!"});
     EXPECT_FALSE(view.startEnabled) << "the button stays disabled";
@@ -173,9 +171,9 @@ TEST_F(StationControllerTest, ADeviceManagerThatThrowsIsShownAndLogged) {
     monitor.throwCode = 0;
     Controller().BeginConfiguration();
     EXPECT_EQ(monitor.acquired, 2);
-    EXPECT_TRUE(station.configurationMode.load());
+    EXPECT_TRUE(station.ConfigurationMode());
     EXPECT_FALSE(Controller().EndConfiguration(false));
-    EXPECT_FALSE(station.configurationMode.load());
+    EXPECT_FALSE(station.ConfigurationMode());
     EXPECT_TRUE(Controller().Monitoring());
 }
 
@@ -198,6 +196,7 @@ TEST_F(StationControllerTest, TheRestartComesAfterTheShutdown) {
 
 TEST_F(StationControllerTest, ShutdownEndsNineJobsMidTransfer) {
     vrdn::platform::testing::SetTimeoutDivisor(100);
+    context.time = TimeScale(100);
     stage.blocking = "FileEx";
     std::string ports;
     for (int slot = 1; slot <= 9; ++slot) {
@@ -208,7 +207,7 @@ TEST_F(StationControllerTest, ShutdownEndsNineJobsMidTransfer) {
     ASSERT_TRUE(Controller().OnStart());
     for (int slot = 0; slot < 9; ++slot) {
         int word = 0x301;
-        station.slots[slot].state = 6;
+        station.SlotAt(slot).OnJobState(6);
         monitor.handler(nullptr, 21 + slot, &word, false);
     }
     while (stage.blocked.load() < 9) {
@@ -218,14 +217,14 @@ TEST_F(StationControllerTest, ShutdownEndsNineJobsMidTransfer) {
     Controller().Shutdown();
     EXPECT_LT(vrdn::platform::TickCount32() - begun, 10000u);
     EXPECT_EQ(loaders.ReleasedCount(), 9u);
-    for (const auto &job : station.jobs) {
-        EXPECT_EQ(job, nullptr);
+    for (int slot = 0; slot < Station::kSlotCount; ++slot) {
+        EXPECT_EQ(station.Jobs().Job(slot), nullptr);
     }
     EXPECT_EQ(monitor.steps.back(), "release");
     // Late events after closing change nothing.
     int word = 0x200;
-    OnNewDeviceDetected(nullptr, 21, &word, false);
-    EXPECT_EQ(station.slots[0].state.load(), PortState::Working);
+    CallbackTable::OnNewDeviceDetected(nullptr, 21, &word, false);
+    EXPECT_EQ(station.SlotAt(0).State(), PortState::Working);
     vrdn::platform::testing::SetTimeoutDivisor(1);
 }
 

@@ -6,7 +6,6 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
-#include "kestrant/IUserNotifier.h"
 #include "tarrowin/ControlIds.h"
 #include "tarrowin/TextIds.h"
 #include "tarrowin_ui/CAboutDlg.h"
@@ -37,9 +36,10 @@ QPushButton *Button(QWidget *parent, unsigned id, const char *text, QRect where)
 CTarrowinDlg::CTarrowinDlg(const std::string &programFolder) : CTarrowinDlg(programFolder, Services()) {}
 
 CTarrowinDlg::CTarrowinDlg(const std::string &programFolder, Services services)
-    : services_(std::move(services)) {
+    : services_(std::move(services)), station_(context_, services_.sources) {
     setWindowTitle(kResourceCaption);
-    station_.sink = &sink_;
+    context_.time = services_.time;
+    station_.SetSink(&sink_);
     if (!services_.prompt) {
         ownPrompt_ = std::make_unique<QtPrompt>(this);
         services_.prompt = ownPrompt_.get();
@@ -57,11 +57,11 @@ CTarrowinDlg::CTarrowinDlg(const std::string &programFolder, Services services)
         services_.launcher = ownLauncher_.get();
     }
     notifier_ = std::make_unique<QueuedNotifier>(caller_, *services_.prompt);
-    SetUserNotifier(notifier_.get());
-    station_.statusLine = [this](const std::string &text) {
+    context_.notifier = notifier_.get();
+    station_.SetStatusLine([this](const std::string &text) {
         QMetaObject::invokeMethod(
             this, [this, line = Q(text)] { statusLine_->setText(line); }, Qt::QueuedConnection);
-    };
+    });
 
     StationController::Parts parts;
     parts.view = this;
@@ -82,7 +82,7 @@ CTarrowinDlg::CTarrowinDlg(const std::string &programFolder, Services services)
 
 CTarrowinDlg::~CTarrowinDlg() {
     Shutdown();
-    station_.statusLine = nullptr;
+    station_.SetStatusLine(nullptr);
 }
 
 void CTarrowinDlg::BuildControls() {
@@ -126,10 +126,10 @@ void CTarrowinDlg::Startup(const std::string &programFolder) {
     CaptionWindow captions(this);
     controller_->Startup(programFolder, captions);
     setWindowTitle(StationController::kCaption);
-    if (const char *text = station_.mainTable.GetString(text::kMenuPopup)) {
+    if (const char *text = station_.MainTable().GetString(text::kMenuPopup)) {
         settingsMenu_->setTitle(Q(text));
     }
-    if (const char *text = station_.mainTable.GetString(text::kConfigurationItem)) {
+    if (const char *text = station_.MainTable().GetString(text::kConfigurationItem)) {
         configurationAction_->setText(Q(text));
     }
     statusLine_->SetTextColor(kStatusTextRef);
@@ -147,7 +147,6 @@ void CTarrowinDlg::Shutdown() {
     // Senders waiting for this thread are let go before it waits for them.
     caller_.BeginClosing();
     controller_->Shutdown();
-    SetUserNotifier(nullptr);
 }
 
 void CTarrowinDlg::done(int) {
@@ -201,7 +200,7 @@ void CTarrowinDlg::OnStart() {
 
 void CTarrowinDlg::OnConfiguration() {
     controller_->BeginConfiguration();
-    CConfiguration dialog(station_.configTable, *services_.prompt, *services_.fileDialogs, this);
+    CConfiguration dialog(station_.ConfigTable(), *services_.prompt, *services_.fileDialogs, this);
     const int result = services_.runConfiguration ? services_.runConfiguration(dialog) : dialog.exec();
     if (controller_->EndConfiguration(result == QDialog::Accepted)) {
         reject();

@@ -23,12 +23,12 @@ WinRect ClientRect(const QWidget &widget) { return WinRect{0, 0, widget.width(),
 
 } // namespace
 
-SlotGridClient::SlotGridClient(StationState &station, QWidget *parent) : QWidget(parent), station_(station) {
+SlotGridClient::SlotGridClient(Station &station, QWidget *parent) : QWidget(parent), station_(station) {
     frame_ = WithId(new QGroupBox(this), control::kGridFrame);
     // Only the frame: the cells below must keep their colours.
     frame_->setStyleSheet(
         "QGroupBox { border: 1px solid palette(mid); background: transparent; margin: 0px; }");
-    for (int slot = 0; slot < StationState::kSlotCount; ++slot) {
+    for (int slot = 0; slot < Station::kSlotCount; ++slot) {
         QLineEdit *edit = WithId(new QLineEdit(this), control::kFirstSlotEdit + slot);
         edit->setAlignment(Qt::AlignCenter);
         edit->hide();
@@ -40,19 +40,19 @@ SlotGridClient::SlotGridClient(StationState &station, QWidget *parent) : QWidget
 void SlotGridClient::OnImeiChanged(int slot) {
     QLineEdit *edit = edits_[slot];
     const QByteArray text = edit->text().toUtf8();
-    if (text.size() != static_cast<int>(SlotRecord::kPcbImeiLength)) {
+    if (text.size() != static_cast<int>(Slot::kPcbImeiLength)) {
         return;
     }
-    char *stored = station_.slots[slot].pcbImei;
-    std::memcpy(stored, text.constData(), SlotRecord::kPcbImeiLength);
-    stored[SlotRecord::kPcbImeiLength] = '\0';
+    char *stored = station_.SlotAt(slot).PcbImei();
+    std::memcpy(stored, text.constData(), Slot::kPcbImeiLength);
+    stored[Slot::kPcbImeiLength] = '\0';
     edit->hide();
     edit->clear();
 }
 
 void SlotGridClient::HideFailedEdits() {
-    for (int slot = 0; slot < StationState::kSlotCount; ++slot) {
-        if (station_.slots[slot].State() == PortState::Failed && edits_[slot]->isVisible()) {
+    for (int slot = 0; slot < Station::kSlotCount; ++slot) {
+        if (station_.SlotAt(slot).State() == PortState::Failed && edits_[slot]->isVisible()) {
             edits_[slot]->hide();
             edits_[slot]->clear();
         }
@@ -60,7 +60,7 @@ void SlotGridClient::HideFailedEdits() {
 }
 
 CellView SlotGridClient::Cell(int slot) const {
-    return MakeCell(Snapshot(station_.slots[slot], slot), station_.mainTable, edits_[slot]->isVisible());
+    return MakeCell(Snapshot(station_.SlotAt(slot), slot), station_.MainTable(), edits_[slot]->isVisible());
 }
 
 QFont SlotGridClient::CellFont() const {
@@ -82,7 +82,7 @@ QFont SlotGridClient::CellFont() const {
 void SlotGridClient::resizeEvent(QResizeEvent *event) {
     const GridLayout layout = ComputeGrid(ClientRect(*this));
     frame_->setGeometry(layout.frameX, layout.frameY, layout.frameWidth, layout.frameHeight);
-    for (int slot = 0; slot < StationState::kSlotCount; ++slot) {
+    for (int slot = 0; slot < Station::kSlotCount; ++slot) {
         edits_[slot]->setGeometry(ToQRect(layout.edits[slot]));
     }
     QWidget::resizeEvent(event);
@@ -98,7 +98,7 @@ void SlotGridClient::paintEvent(QPaintEvent *) {
     }
     painter.setFont(CellFont());
     painter.setPen(Qt::black);
-    for (int slot = 0; slot < StationState::kSlotCount; ++slot) {
+    for (int slot = 0; slot < Station::kSlotCount; ++slot) {
         const CellView cell = Cell(slot);
         const QRect area = ToQRect(layout.cells[slot]);
         if (const std::optional<Rgb> colour = FillColor(cell.fill)) {

@@ -7,10 +7,12 @@
 #include <thread>
 
 #include "kestrant/ProfileWriter.h"
+#include "tarrowin/CallbackTable.h"
 #include "tarrowin/ControlIds.h"
 #include "tarrowin/TextIds.h"
 #include "tarrowin_fakes/FakeMainParts.h"
 #include "tarrowin_fakes/FakePrompt.h"
+#include "tarrowin_fakes/SlotSetup.h"
 #include "tarrowin_fakes/Texts.h"
 #include "tarrowin_ui/CAboutDlg.h"
 #include "tarrowin_ui/CConfiguration.h"
@@ -91,10 +93,10 @@ TEST_F(MainDialogTest, GridGeometryAndCellColours) {
     EXPECT_EQ(client.Frame()->geometry(), QRect(12, 75, 3 * 223 + 6, 3 * 133 + 8));
     const int states[9] = {0, 1, 2, 4, 6, 7, 8, 9, 12};
     for (int slot = 0; slot < 9; ++slot) {
-        Dialog().Station().slots[slot].state = states[slot];
+        Dialog().Station().SlotAt(slot).OnJobState(states[slot]);
     }
     const QImage before = client.grab().toImage();
-    Dialog().Station().slots[0].state = 5;
+    Dialog().Station().SlotAt(0).OnJobState(5);
     const QImage face = client.grab().toImage();
     const QColor button = client.palette().color(QPalette::Button);
     const QColor yellow(255, 255, 0), green(0, 255, 0), red(255, 0, 0), blue(0, 0, 255);
@@ -112,16 +114,11 @@ TEST_F(MainDialogTest, GridGeometryAndCellColours) {
 }
 
 TEST_F(MainDialogTest, CellTextsAsPainted) {
-    StationState &station = Dialog().Station();
-    station.slots[1].state = 9;
-    station.slots[1].lastError = 0x2500;
-    station.slots[4].state = 8;
-    station.slots[4].otp = true;
-    station.slots[5].state = 12;
-    station.slots[5].percent = 130;
-    station.slots[6].state = 7;
-    station.slots[6].percent = 42;
-    station.slots[6].otp = true;
+    Station &station = Dialog().Station();
+    fakes::SetSlot(station.SlotAt(1), 9, 0, 0x2500);
+    fakes::SetSlot(station.SlotAt(4), 8, 0, 0, true);
+    fakes::SetSlot(station.SlotAt(5), 12, 130);
+    fakes::SetSlot(station.SlotAt(6), 7, 42, 0, true);
     EXPECT_EQ(Dialog().Client().Cell(1).text, "Diag2:\r\nF2500");
     EXPECT_EQ(Dialog().Client().Cell(4).text, "Diag5:OTP\r\n" + T(text::kDone));
     EXPECT_EQ(Dialog().Client().Cell(5).text, "Diag6:\r\n" + T(text::kBeyondTotal));
@@ -186,21 +183,21 @@ TEST_F(MainDialogTest, FifteenCharactersStoreAndHideTheEdit) {
         edit->show();
         edit->setText(text);
         EXPECT_TRUE(edit->isVisible());
-        EXPECT_STREQ(Dialog().Station().slots[3].pcbImei, "");
+        EXPECT_STREQ(Dialog().Station().SlotAt(3).PcbImei(), "");
         EXPECT_EQ(Dialog().Client().Cell(3).text, "Diag4:\r\nPlease enter PCB/IMEI No");
     }
     edit->clear();
     QTest::keyClicks(edit, "123456789012345");
     EXPECT_FALSE(edit->isVisible());
     EXPECT_TRUE(edit->text().isEmpty());
-    EXPECT_STREQ(Dialog().Station().slots[3].pcbImei, "123456789012345");
+    EXPECT_STREQ(Dialog().Station().SlotAt(3).PcbImei(), "123456789012345");
 }
 
 TEST_F(MainDialogTest, ConfigurationStatusLineFromAnotherThread) {
-    Dialog().Station().configurationMode = true;
+    Dialog().Station().SetConfigurationMode(true);
     std::thread arrival([] {
         int word = 0x101;
-        OnNewDeviceDetected(nullptr, 7, &word, false);
+        CallbackTable::OnNewDeviceDetected(nullptr, 7, &word, false);
     });
     arrival.join();
     QApplication::processEvents();
@@ -218,11 +215,11 @@ TEST_F(MainDialogTest, StartAndItsBoxes) {
 
     std::filesystem::create_directories(app / "images");
     Dialog().SetImageFolderText((app / "images").string());
-    Dialog().Station().images.SetApImage((app / "none.xml").string());
+    Dialog().Station().Images().SetApImage((app / "none.xml").string());
     Dialog().StartButton().click();
     EXPECT_EQ(prompt.boxes, std::vector<std::string>{"error:" + T(text::kNoScript)});
 
-    Dialog().Station().images.SetApImage((app / "profile/p.xml").string());
+    Dialog().Station().Images().SetApImage((app / "profile/p.xml").string());
     total = 0;
     Dialog().StartButton().click();
     EXPECT_EQ(prompt.boxes.back(), "error:" + T(text::kNoImages));
@@ -255,7 +252,7 @@ TEST_F(MainDialogTest, ConfigurationOkRestartsAfterShutdown) {
     CTarrowinDlg::Services services = Services();
     // The configuration dialog ends with OK at once.
     services.runConfiguration = [&](CConfiguration &configuration) {
-        sawConfigurationMode = dialog->Station().configurationMode.load();
+        sawConfigurationMode = dialog->Station().ConfigurationMode();
         configuration.show();
         QApplication::processEvents();
         configuration.Profiles().setCurrentIndex(0);
@@ -273,7 +270,7 @@ TEST_F(MainDialogTest, ConfigurationOkRestartsAfterShutdown) {
     EXPECT_TRUE(sawConfigurationMode);
     EXPECT_EQ(monitor.acquired, 1) << "\"Configuration\" runs \"Start\" first";
     EXPECT_FALSE(dialog->isVisible()) << "OK closes the main dialog";
-    EXPECT_FALSE(dialog->Station().configurationMode.load());
+    EXPECT_FALSE(dialog->Station().ConfigurationMode());
     EXPECT_TRUE(launcher.started.empty()) << "the restart waits for the process's end";
     EXPECT_TRUE(dialog->Controller().RestartRequested());
     EXPECT_EQ(monitor.steps.back(), "release");

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "kestrant/AppInfo.h"
-#include "tarrowin/SlotRecord.h"
+#include "tarrowin/Slot.h"
 
 namespace tarrowin {
 
@@ -46,7 +46,7 @@ struct SlotSnapshot {
     bool otp = false;
 };
 
-SlotSnapshot Snapshot(const SlotRecord &slot, int index);
+SlotSnapshot Snapshot(const Slot &slot, int index);
 
 struct CellView {
     std::string text; // keeps its "\r\n" line breaks

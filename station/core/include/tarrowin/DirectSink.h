@@ -6,16 +6,16 @@
 
 namespace tarrowin {
 
-class StationState;
+class Station;
 
 class DirectSink : public IJobEventSink {
 public:
-    explicit DirectSink(StationState &station) : station_(station) {}
+    explicit DirectSink(Station &station) : station_(station) {}
     void OnDeviceError(unsigned port, unsigned long code) override;
     void OnDeviceState(unsigned port, int state) override;
 
 private:
-    StationState &station_;
+    Station &station_;
 };
 
 } // namespace tarrowin

@@ -3,11 +3,13 @@
 // of it can touch it or its loader any more: a job still running after the
 // stop wait is kept among the retired jobs.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
 #include "kestrant/FlashDevice.h"
 #include "tarrowin/JobControl.h"
+#include "tarrowin/TimeScale.h"
 
 namespace tarrowin {
 
@@ -15,7 +17,7 @@ class JobHandle {
 public:
     enum class Kind { BootRom, Partition };
 
-    JobHandle(std::unique_ptr<FlashDevice> job, Kind kind);
+    JobHandle(std::unique_ptr<FlashDevice> job, Kind kind, TimeScale time);
     ~JobHandle();
     JobHandle(const JobHandle &) = delete;
     JobHandle &operator=(const JobHandle &) = delete;
@@ -25,8 +27,8 @@ public:
     const std::shared_ptr<JobControl> &Control() const { return control_; }
 
     // A boot-ROM job's worker signalled its start in time.
-    void SetStarted(bool started) { started_ = started; }
-    bool Started() const { return started_; }
+    void SetStarted(bool started) { started_.store(started); }
+    bool Started() const { return started_.load(); }
 
     // Stops the job the loader library's way (stop flag, port interrupt, a
     // wait of at most 3000 ms); a download thread stops reporting first.
@@ -40,7 +42,8 @@ private:
     std::unique_ptr<FlashDevice> job_;
     Kind kind_;
     std::shared_ptr<JobControl> control_ = std::make_shared<JobControl>();
-    bool started_ = false;
+    std::atomic<bool> started_{false};
+    TimeScale time_;
 };
 
 } // namespace tarrowin

@@ -20,10 +20,7 @@ public:
     virtual int ProcessXMLScriptFilePost(FlashDevice &job, LoaderBase *loader) = 0;
 };
 
-// The job's own operations. Adapter while the loader library grows them:
-// an operation the library does not offer yet fails its step (-1 or false,
-// logged), so no phone is ever reported done without it. Drop the
-// detection once the library has them all.
+// The job's own operations.
 class FlashDeviceStage : public IPartitionStage {
 public:
     int ProcessXMLScriptFilePre(FlashDevice &job, LoaderBase *loader) override;
@@ -37,8 +34,6 @@ public:
 
     // The image preparation of "Start" (the total byte count, 0 on failure).
     static int64_t CalculateTotalImageSize(ImageInfo &images);
-    // Whether the library offers every operation above.
-    static bool Complete();
 };
 
 } // namespace tarrowin

@@ -6,7 +6,7 @@
 
 namespace tarrowin {
 
-class StationState;
+class Station;
 
 namespace settings {
 inline constexpr const char *kFileName = "PortSettings.ini";
@@ -41,6 +41,6 @@ struct StartupSettings {
 
 // Fills the image set, the image folder, the slots' port numbers and the port
 // kind (0) from the settings file; returns what the dialog takes.
-StartupSettings LoadSettings(StationState &station);
+StartupSettings LoadSettings(Station &station);
 
 } // namespace tarrowin

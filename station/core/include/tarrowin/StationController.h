@@ -7,13 +7,12 @@
 #include <string>
 
 #include "kestrant/ICaptionWindow.h"
-#include "tarrowin/DeviceEventHandler.h"
 #include "tarrowin/DeviceMonitor.h"
 #include "tarrowin/JobStarter.h"
 #include "tarrowin/Launcher.h"
 #include "tarrowin/MainView.h"
 #include "tarrowin/Prompt.h"
-#include "tarrowin/StationState.h"
+#include "tarrowin/Station.h"
 
 namespace tarrowin {
 
@@ -35,7 +34,7 @@ public:
         TotalSize totalSize; // default: the loader library's image preparation
     };
 
-    StationController(StationState &station, Parts parts);
+    StationController(Station &station, Parts parts);
     ~StationController();
 
     // Start-up up to the logger and its banners; captions go to window.
@@ -57,7 +56,6 @@ public:
     int LogLevel() const { return logLevel_; }
     const std::string &LogFilePath() const { return logFile_; }
     bool RestartRequested() const { return restart_; }
-    JobStarter &Starter() { return starter_; }
 
 private:
     // Reads the settings file into the station, the log level and the folder line.
@@ -66,11 +64,9 @@ private:
     void UpdateInfoLine();
     std::string Text(uint64_t key) const;
 
-    StationState &station_;
+    Station &station_;
+    StationContext &context_;
     Parts parts_;
-    JobStarter starter_;
-    DeviceEventHandler handler_;
-    std::string programFolder_;
     std::string logFile_;
     int logLevel_ = 0;
     bool ownsLogger_ = true;

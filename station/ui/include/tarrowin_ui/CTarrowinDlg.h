@@ -15,8 +15,9 @@
 
 #include "tarrowin/DirectSink.h"
 #include "tarrowin/MainView.h"
+#include "tarrowin/Station.h"
+#include "tarrowin/StationContext.h"
 #include "tarrowin/StationController.h"
-#include "tarrowin/StationState.h"
 #include "tarrowin_ui/CReadOnlyEdit.h"
 #include "tarrowin_ui/QtPrompt.h"
 #include "tarrowin_ui/QueuedSink.h"
@@ -41,6 +42,9 @@ public:
         IDeviceMonitor *monitor = nullptr;
         ILauncher *launcher = nullptr;
         StationController::TotalSize totalSize;
+        // Loaders and the partition stage; null: the loader library's.
+        Station::Sources sources;
+        TimeScale time;
         // Runs the configuration dialog; default: modally.
         std::function<int(CConfiguration &)> runConfiguration;
         // Runs a menu; default: modally at the cursor.
@@ -51,7 +55,7 @@ public:
     CTarrowinDlg(const std::string &programFolder, Services services);
     ~CTarrowinDlg() override;
 
-    StationState &Station() { return station_; }
+    tarrowin::Station &Station() { return station_; }
     StationController &Controller() { return *controller_; }
     SlotGridClient &Client() { return *client_; }
     QMenuBar &MenuBar() { return *menuBar_; }
@@ -90,13 +94,14 @@ private:
     void Startup(const std::string &programFolder);
     void Shutdown();
 
-    // Declared first, gone last: every job reports into it.
-    StationState station_;
+    Services services_;
+    // Declared before the station, gone after it: every job reports into it.
+    StationContext context_;
+    tarrowin::Station station_;
     DirectSink direct_{station_};
     BlockingCaller caller_{this};
     QueuedJobSink sink_{caller_, direct_};
 
-    Services services_;
     std::unique_ptr<QtPrompt> ownPrompt_;
     std::unique_ptr<QtFileDialogs> ownDialogs_;
     std::unique_ptr<IDeviceMonitor> ownMonitor_;

@@ -10,14 +10,14 @@
 
 #include "kestrant/AppInfo.h"
 #include "tarrowin/CellText.h"
-#include "tarrowin/StationState.h"
+#include "tarrowin/Station.h"
 
 namespace tarrowin::ui {
 
 class SlotGridClient : public QWidget {
     Q_OBJECT
 public:
-    SlotGridClient(StationState &station, QWidget *parent = nullptr);
+    SlotGridClient(Station &station, QWidget *parent = nullptr);
 
     // The PCB/IMEI edit of a slot (control 104 + slot), made hidden.
     QLineEdit *SlotEdit(int slot) const { return edits_[slot]; }
@@ -35,9 +35,9 @@ private:
     void OnImeiChanged(int slot);
     QFont CellFont() const;
 
-    StationState &station_;
+    Station &station_;
     QGroupBox *frame_ = nullptr;
-    std::array<QLineEdit *, StationState::kSlotCount> edits_{};
+    std::array<QLineEdit *, Station::kSlotCount> edits_{};
 };
 
 } // namespace tarrowin::ui

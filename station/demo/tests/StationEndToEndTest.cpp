@@ -20,14 +20,14 @@ TEST(StationEndToEnd, NinePhonesAtOnce) {
     rig.PlugIn();
     ASSERT_TRUE(rig.WaitAllFinal(kLimit));
     for (int slot = 0; slot < StationRig::kSlots; ++slot) {
-        const tarrowin::SlotRecord &record = rig.Station().slots[slot];
+        const tarrowin::Slot &record = rig.Station().SlotAt(slot);
         EXPECT_EQ(record.State(), PortState::Done)
-            << "slot " << slot + 1 << " F" << std::hex << record.lastError.load();
+            << "slot " << slot + 1 << " F" << std::hex << record.LastError();
         const tarrowin::CellView cell =
-            tarrowin::MakeCell(tarrowin::Snapshot(record, slot), rig.Station().mainTable, false);
+            tarrowin::MakeCell(tarrowin::Snapshot(record, slot), rig.Station().MainTable(), false);
         EXPECT_EQ(cell.fill, tarrowin::CellFill::Green);
         EXPECT_EQ(cell.text, "Diag" + std::to_string(slot + 1) + ":\r\n" +
-                                 tarrowin::TextOf(rig.Station().mainTable, tarrowin::text::kDone));
+                                 tarrowin::TextOf(rig.Station().MainTable(), tarrowin::text::kDone));
         rig.ExpectFlashed(slot);
         // Boot ROM (1), flash driver stage (6): one loader each.
         const std::vector<unsigned long> words = rig.Loaders().Words(rig.Port(slot));
@@ -57,11 +57,11 @@ TEST(StationEndToEnd, InjectedFailuresEndOnlyTheirSlots) {
     });
     ASSERT_TRUE(rig.WaitAllFinal(kLimit));
     for (int slot = 0; slot < StationRig::kSlots; ++slot) {
-        const tarrowin::SlotRecord &record = rig.Station().slots[slot];
+        const tarrowin::Slot &record = rig.Station().SlotAt(slot);
         if (slot < static_cast<int>(std::size(cases))) {
             EXPECT_EQ(record.State(), PortState::Failed) << "slot " << slot + 1;
-            EXPECT_EQ(record.lastError.load(), cases[slot].code)
-                << "slot " << slot + 1 << std::hex << " F" << record.lastError.load();
+            EXPECT_EQ(record.LastError(), cases[slot].code)
+                << "slot " << slot + 1 << std::hex << " F" << record.LastError();
         } else {
             EXPECT_EQ(record.State(), PortState::Done) << "a clean phone failed beside the others";
             rig.ExpectFlashed(slot);
@@ -94,7 +94,7 @@ TEST(StationEndToEnd, RemovalsByStage) {
                                      PortState::Done};
     EXPECT_TRUE(rig.WaitForStates(wanted, kLimit));
     for (int slot = 0; slot < StationRig::kSlots; ++slot) {
-        EXPECT_EQ(rig.Station().slots[slot].State(), wanted[slot]) << "slot " << slot + 1;
+        EXPECT_EQ(rig.Station().SlotAt(slot).State(), wanted[slot]) << "slot " << slot + 1;
     }
 }
 
@@ -107,7 +107,7 @@ TEST(StationEndToEnd, FastbootRouteGoesThroughUBoot) {
     ASSERT_TRUE(rig.WaitAllFinal(kLimit));
     for (int slot = 0; slot < StationRig::kSlots; ++slot) {
         SCOPED_TRACE("slot " + std::to_string(slot + 1));
-        EXPECT_EQ(rig.Station().slots[slot].State(), PortState::Done);
+        EXPECT_EQ(rig.Station().SlotAt(slot).State(), PortState::Done);
         EXPECT_EQ(rig.Loaders().Words(rig.Port(slot)), (std::vector<unsigned long>{0x1301, 0x6321, 0x7301}));
         const std::vector<std::string> events = rig.Events().Events(rig.Port(slot));
         EXPECT_NE(std::find(events.begin(), events.end(), "S7"), events.end());
@@ -129,7 +129,7 @@ TEST(StationEndToEnd, ShutdownWithNineJobsMidTransfer) {
     auto allWorking = [&] {
         for (int slot = 0; slot < StationRig::kSlots; ++slot) {
             auto loader = rig.Phone(slot).FlashLoader();
-            if (!loader || loader->Transfers().empty() || rig.Station().slots[slot].State() != 2) {
+            if (!loader || loader->Transfers().empty() || rig.Station().SlotAt(slot).State() != 2) {
                 return false;
             }
         }
@@ -142,8 +142,8 @@ TEST(StationEndToEnd, ShutdownWithNineJobsMidTransfer) {
     const auto begun = std::chrono::steady_clock::now();
     rig.Controller().Shutdown();
     EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(30));
-    for (const auto &job : rig.Station().jobs) {
-        EXPECT_EQ(job, nullptr) << "a job outlived the shutdown";
+    for (int slot = 0; slot < tarrowin::Station::kSlotCount; ++slot) {
+        EXPECT_EQ(rig.Station().Jobs().Job(slot), nullptr) << "a job outlived the shutdown";
     }
     EXPECT_TRUE(std::filesystem::exists(rig.Controller().LogFilePath()));
 }

@@ -41,8 +41,7 @@ StationRig::StationRig(SampleOptions options)
       sample_(MakeSampleImageSet(WithRoot(options, root_.Path()))) {
     std::filesystem::create_directories(comDir_);
     std::filesystem::create_directories(root_ / "state");
-    station_.sink = &events_;
-    station_.loaders = &loaders_;
+    station_.SetSink(&events_);
     tarrowin::StationController::Parts parts;
     parts.view = &view_;
     parts.prompt = &prompt_;
@@ -88,7 +87,7 @@ bool StationRig::WaitForStates(const std::vector<int> &wanted, std::chrono::seco
     while (std::chrono::steady_clock::now() < deadline) {
         bool all = true;
         for (int slot = 0; slot < kSlots; ++slot) {
-            all = all && station_.slots[slot].State() == wanted[slot];
+            all = all && station_.SlotAt(slot).State() == wanted[slot];
         }
         if (all) {
             return true;
@@ -102,8 +101,9 @@ bool StationRig::WaitAllFinal(std::chrono::seconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
         bool all = true;
-        for (const tarrowin::SlotRecord &slot : station_.slots) {
-            all = all && (slot.State() == PortState::Done || slot.State() == PortState::Failed);
+        for (int slot = 0; slot < kSlots; ++slot) {
+            const int state = station_.SlotAt(slot).State();
+            all = all && (state == PortState::Done || state == PortState::Failed);
         }
         if (all) {
             return true;

@@ -60,11 +60,11 @@ DemoResult RunDemo(const DemoOptions &options) {
     if (!options.startFile.empty()) {
         std::ofstream(options.startFile) << "start\n";
     }
-    tarrowin::StationState &station = dialog.Station();
+    tarrowin::Station &station = dialog.Station();
     const auto deadline = std::chrono::steady_clock::now() + options.limit;
     auto allFinal = [&] {
-        for (const tarrowin::SlotRecord &slot : station.slots) {
-            if (!Final(slot.State())) {
+        for (int index = 0; index < tarrowin::Station::kSlotCount; ++index) {
+            if (!Final(station.SlotAt(index).State())) {
                 return false;
             }
         }
@@ -74,15 +74,15 @@ DemoResult RunDemo(const DemoOptions &options) {
         QApplication::processEvents(QEventLoop::AllEvents, kEventSliceMs);
     }
     result.allDone = true;
-    for (int index = 0; index < tarrowin::StationState::kSlotCount; ++index) {
-        const tarrowin::SlotRecord &slot = station.slots[index];
+    for (int index = 0; index < tarrowin::Station::kSlotCount; ++index) {
+        const tarrowin::Slot &slot = station.SlotAt(index);
         char line[96];
         const int state = slot.State();
         if (state == PortState::Done) {
             std::snprintf(line, sizeof line, "DIAG%d COM%d: done", index + 1, slot.Port());
         } else if (state == PortState::Failed) {
             std::snprintf(line, sizeof line, "DIAG%d COM%d: F%04X", index + 1, slot.Port(),
-                          static_cast<unsigned>(slot.lastError.load()));
+                          static_cast<unsigned>(slot.LastError()));
         } else {
             std::snprintf(line, sizeof line, "DIAG%d COM%d: state %d", index + 1, slot.Port(), state);
         }

@@ -5,21 +5,22 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <string_view>
+
+#include "vrdn/formats/ByteOrder.h"
+#include "vrdn/formats/Crc32.h"
+#include "vrdn/formats/testing/SparseImageWriter.h"
 
 namespace vrdn::stationdemo {
 
 namespace {
 
 namespace fs = std::filesystem;
+namespace formats = vrdn::formats;
 
 constexpr uint32_t kSector = 512;
 constexpr uint32_t kBlock = 4096;
 constexpr uint64_t kMiB = 1 << 20;
-constexpr uint32_t kSparseMagic = 0xED26FF3A;
-constexpr uint16_t kChunkRaw = 0xCAC1;
-constexpr uint16_t kChunkDontCare = 0xCAC3;
-constexpr uint32_t kSparseHeader = 28;
-constexpr uint32_t kChunkHeader = 12;
 constexpr uint32_t kGptEntries = 128;
 constexpr uint32_t kGptEntrySize = 128;
 constexpr uint32_t kGptHeaderSize = 92;
@@ -45,33 +46,10 @@ std::vector<uint8_t> Pattern(size_t size, uint32_t seed) {
     return bytes;
 }
 
-void Put16(std::vector<uint8_t> &out, uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
 void Put32(std::vector<uint8_t> &out, uint32_t v) {
-    Put16(out, static_cast<uint16_t>(v));
-    Put16(out, static_cast<uint16_t>(v >> 16));
-}
-void Set32(uint8_t *at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        at[i] = static_cast<uint8_t>(v >> (8 * i));
-    }
-}
-void Set64(uint8_t *at, uint64_t v) {
-    Set32(at, static_cast<uint32_t>(v));
-    Set32(at + 4, static_cast<uint32_t>(v >> 32));
-}
-
-uint32_t Crc32(const uint8_t *data, size_t size) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-    }
-    return ~crc;
+    uint8_t bytes[4];
+    formats::StoreLe32(bytes, v);
+    out.insert(out.end(), bytes, bytes + 4);
 }
 
 void Write(const fs::path &path, const std::vector<uint8_t> &bytes) {
@@ -94,22 +72,22 @@ std::vector<uint8_t> Gpt(const std::vector<Partition> &partitions) {
         uint8_t *entry = entries + i * kGptEntrySize;
         entry[0] = 0xA2; // a type, so the entry is in use
         entry[16] = static_cast<uint8_t>(i + 1);
-        Set64(entry + 32, partitions[i].firstLba);
-        Set64(entry + 40, partitions[i].firstLba + partitions[i].sectors - 1);
+        formats::StoreLe64(entry + 32, partitions[i].firstLba);
+        formats::StoreLe64(entry + 40, partitions[i].firstLba + partitions[i].sectors - 1);
         for (size_t c = 0; partitions[i].name[c] != '\0'; ++c) {
             entry[56 + 2 * c] = static_cast<uint8_t>(partitions[i].name[c]);
         }
     }
     uint8_t *header = image.data() + kSector;
     std::memcpy(header, "EFI PART", 8);
-    Set32(header + 8, 0x00010000);
-    Set32(header + 12, kGptHeaderSize);
-    Set64(header + 24, 1);
-    Set64(header + 72, 2);
-    Set32(header + 80, kGptEntries);
-    Set32(header + 84, kGptEntrySize);
-    Set32(header + 88, Crc32(entries, kGptEntries * kGptEntrySize));
-    Set32(header + 16, Crc32(header, kGptHeaderSize));
+    formats::StoreLe32(header + 8, 0x00010000);
+    formats::StoreLe32(header + 12, kGptHeaderSize);
+    formats::StoreLe64(header + 24, 1);
+    formats::StoreLe64(header + 72, 2);
+    formats::StoreLe32(header + 80, kGptEntries);
+    formats::StoreLe32(header + 84, kGptEntrySize);
+    formats::StoreLe32(header + 88, formats::Crc32(entries, kGptEntries * kGptEntrySize));
+    formats::StoreLe32(header + 16, formats::Crc32(header, kGptHeaderSize));
     return image;
 }
 
@@ -117,42 +95,25 @@ std::vector<uint8_t> Gpt(const std::vector<Partition> &partitions) {
 // read as zeros, as simg2img writes them).
 std::vector<uint8_t> Sparse(uint32_t blocks, uint32_t seed, std::vector<uint8_t> &raw,
                             std::vector<std::pair<uint64_t, std::vector<uint8_t>>> &rawChunks) {
-    std::vector<uint8_t> body;
-    raw.assign(static_cast<size_t>(blocks) * kBlock, 0);
-    uint32_t chunks = 0;
+    formats::testing::SparseImageWriter writer(kBlock);
     uint32_t at = 0;
     for (uint32_t i = 0; at < blocks; ++i) {
         const uint32_t length = std::min<uint32_t>(blocks - at, i % 2 == 0 ? 16 : 4);
         if (i % 2 == 0) {
             const std::vector<uint8_t> data = Pattern(static_cast<size_t>(length) * kBlock, seed + i);
-            Put16(body, kChunkRaw);
-            Put16(body, 0);
-            Put32(body, length);
-            Put32(body, kChunkHeader + length * kBlock);
-            body.insert(body.end(), data.begin(), data.end());
-            std::memcpy(raw.data() + static_cast<size_t>(at) * kBlock, data.data(), data.size());
-            rawChunks.emplace_back(static_cast<uint64_t>(at) * kBlock, data);
+            writer.Raw(std::string_view(reinterpret_cast<const char *>(data.data()), data.size()));
         } else {
-            Put16(body, kChunkDontCare);
-            Put16(body, 0);
-            Put32(body, length);
-            Put32(body, kChunkHeader);
+            writer.DontCare(length);
         }
         at += length;
-        ++chunks;
     }
-    std::vector<uint8_t> image;
-    Put32(image, kSparseMagic);
-    Put16(image, 1);
-    Put16(image, 0);
-    Put16(image, kSparseHeader);
-    Put16(image, kChunkHeader);
-    Put32(image, kBlock);
-    Put32(image, blocks);
-    Put32(image, chunks);
-    Put32(image, 0);
-    image.insert(image.end(), body.begin(), body.end());
-    return image;
+    const std::string expanded = writer.Expanded();
+    raw.assign(expanded.begin(), expanded.end());
+    for (const auto &piece : writer.RawPieces()) {
+        rawChunks.emplace_back(piece.flashOffset, std::vector<uint8_t>(piece.data.begin(), piece.data.end()));
+    }
+    const std::string bytes = writer.Bytes();
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 } // namespace

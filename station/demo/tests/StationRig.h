@@ -51,7 +51,7 @@ public:
     // Checks the phone of slot holds the whole image set; adds failures.
     void ExpectFlashed(int slot) const;
 
-    tarrowin::StationState &Station() { return station_; }
+    tarrowin::Station &Station() { return station_; }
     tarrowin::StationController &Controller() { return *controller_; }
     phonesim::OrchestratorPhone &Phone(int slot) { return *phones_[slot]; }
     const SampleImageSet &Sample() const { return sample_; }
@@ -68,10 +68,11 @@ private:
     vrdn::testing::ScopedEnv stateEnv_;
     vrdn::testing::ScopedEnv iniEnv_;
     SampleImageSet sample_;
-    tarrowin::StationState station_;
+    RecordingLoaderSource loaders_;
+    tarrowin::StationContext context_;
+    tarrowin::Station station_{context_, tarrowin::Station::Sources{&loaders_, nullptr, nullptr}};
     tarrowin::DirectSink direct_{station_};
     tarrowin::fakes::RecordingSink events_{&direct_};
-    RecordingLoaderSource loaders_;
     tarrowin::fakes::FakeView view_;
     tarrowin::fakes::FakePrompt prompt_;
     tarrowin::fakes::FakeLauncher launcher_;
