@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <limits>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,24 +15,43 @@ namespace {
 
 constexpr size_t kReadChunk = 16384;
 
-// Owns an open descriptor for one read.
+// Owns a descriptor opened for one read, and what fstat said of it.
 class ReadFd {
 public:
-    explicit ReadFd(const std::filesystem::path &file) : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    explicit ReadFd(const std::filesystem::path &file) : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
+        if (fd_ < 0)
+            status_ = errno == ENOENT || errno == ENOTDIR ? FileReadStatus::Missing : FileReadStatus::Failed;
+        else if (::fstat(fd_, &stat_) != 0)
+            status_ = FileReadStatus::Failed;
+    }
     ~ReadFd() {
         if (fd_ >= 0)
             ::close(fd_);
     }
     ReadFd(const ReadFd &) = delete;
     ReadFd &operator=(const ReadFd &) = delete;
-    int Get() const { return fd_; }
 
-    static FileReadStatus OpenFailure() {
-        return errno == ENOENT || errno == ENOTDIR ? FileReadStatus::Missing : FileReadStatus::Failed;
+    FileReadStatus Status() const { return status_; }
+    int Get() const { return fd_; }
+    // The size of a regular file; none for others (those under /proc tell none).
+    std::optional<uint64_t> Size() const {
+        if (!S_ISREG(stat_.st_mode))
+            return std::nullopt;
+        return static_cast<uint64_t>(stat_.st_size);
+    }
+    // length, cut to what a regular file holds from offset on.
+    size_t Available(uint64_t offset, size_t length) const {
+        std::optional<uint64_t> size = Size();
+        if (!size)
+            return length;
+        uint64_t left = offset < *size ? *size - offset : 0;
+        return left < length ? static_cast<size_t>(left) : length;
     }
 
 private:
     int fd_;
+    FileReadStatus status_ = FileReadStatus::Ok;
+    struct stat stat_ {};
 };
 
 } // namespace
@@ -63,16 +83,13 @@ int64_t ReadAt(int fd, uint64_t offset, void *buffer, size_t size) {
 FileReadStatus ReadWholeFile(const std::filesystem::path &file, std::string &out, uint64_t maxSize) {
     out.clear();
     ReadFd fd(file);
-    if (fd.Get() < 0)
-        return ReadFd::OpenFailure();
-    struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0)
-        return FileReadStatus::Failed;
-    // Files such as those under /proc tell no size: read those until they end.
-    if (S_ISREG(st.st_mode) && st.st_size > 0) {
-        if (static_cast<uint64_t>(st.st_size) > maxSize)
+    if (fd.Status() != FileReadStatus::Ok)
+        return fd.Status();
+    // Without a known size the bound is checked while reading.
+    if (std::optional<uint64_t> size = fd.Size()) {
+        if (*size > maxSize)
             return FileReadStatus::TooLarge;
-        out.reserve(static_cast<size_t>(st.st_size));
+        out.reserve(static_cast<size_t>(*size));
     }
     char buffer[kReadChunk];
     for (;;) {
@@ -97,20 +114,10 @@ FileReadStatus ReadFileRange(const std::filesystem::path &file, uint64_t offset,
                              std::string &out) {
     out.clear();
     ReadFd fd(file);
-    if (fd.Get() < 0)
-        return ReadFd::OpenFailure();
-    struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0)
-        return FileReadStatus::Failed;
-    // A regular file says how much is left; never reserve more than that.
-    if (S_ISREG(st.st_mode)) {
-        uint64_t size = static_cast<uint64_t>(st.st_size);
-        uint64_t left = offset < size ? size - offset : 0;
-        if (left < length)
-            length = static_cast<size_t>(left);
-    }
-    out.resize(length);
-    int64_t got = ReadAt(fd.Get(), offset, out.data(), length);
+    if (fd.Status() != FileReadStatus::Ok)
+        return fd.Status();
+    out.resize(fd.Available(offset, length)); // never more than the file holds
+    int64_t got = ReadAt(fd.Get(), offset, out.data(), out.size());
     if (got < 0) {
         out.clear();
         return FileReadStatus::Failed;

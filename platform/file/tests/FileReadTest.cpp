@@ -6,10 +6,7 @@
 #include "vrdn/platform/file.h"
 #include "vrdn/testing/TempDir.h"
 
-using vrdn::platform::FileReadStatus;
-using vrdn::platform::ReadAt;
-using vrdn::platform::ReadFileRange;
-using vrdn::platform::ReadWholeFile;
+using namespace vrdn::platform;
 using vrdn::testing::TempDir;
 
 namespace {
