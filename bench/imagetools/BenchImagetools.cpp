@@ -17,11 +17,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
 #include <sys/statvfs.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#include "vrdn/testing/ProgramRun.h"
 
 namespace {
 
@@ -35,18 +35,9 @@ constexpr long kRssGrowthAllowanceKiB = 4 * 1024;
 constexpr std::size_t kCopyBuffer = kMiB;
 constexpr const char *kCopyOption = "--copy-into";
 
-struct ChildRun {
-    double seconds = 0;    // wall clock
-    double cpuSeconds = 0; // user + system: hardly touched by other work on the machine
-    long peakRssKiB = 0;
-    int status = -1;
-};
-
-double CpuSeconds(const rusage &usage) {
-    constexpr double kMicro = 1e-6;
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * kMicro;
-}
+// A run of a program: wall and CPU seconds, peak resident memory, status.
+using ChildRun = vrdn::testing::ProgramResult;
+constexpr auto kRunLimit = std::chrono::minutes(10);
 
 class TempFolder {
 public:
@@ -103,35 +94,9 @@ std::vector<std::filesystem::path> MakeImages(const std::filesystem::path &folde
     return images;
 }
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 ChildRun RunFexmo(const std::filesystem::path &folder, const std::string &list, const std::string &output) {
-    ChildRun run;
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_RDWR);
-        if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0 ||
-            chdir(folder.c_str()) != 0) {
-            _exit(127);
-        }
-        execl(VRDN_FEXMO_PROGRAM, VRDN_FEXMO_PROGRAM, "-c", list.c_str(), output.c_str(),
-              static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    int wstatus = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &wstatus, 0, &usage) < 0) {
-        std::perror("fexmo");
-        std::exit(2);
-    }
-    run.seconds = Seconds(start);
-    run.cpuSeconds = CpuSeconds(usage);
-    run.peakRssKiB = usage.ru_maxrss;
-    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    return run;
+    return vrdn::testing::RunProgram(VRDN_FEXMO_PROGRAM, {"-c", list, output},
+                                     {.folder = folder, .limit = kRunLimit});
 }
 
 // The baseline: the same bytes read and written with a 1 MiB buffer. It runs
@@ -168,31 +133,15 @@ int CopyMain(const char *output, const std::vector<const char *> &images) {
 
 ChildRun PlainCopy(const std::string &self, const std::vector<std::filesystem::path> &images,
                    const std::filesystem::path &output) {
-    std::vector<std::string> text{self, kCopyOption, output.string()};
+    std::vector<std::string> args{kCopyOption, output.string()};
     for (const auto &image : images) {
-        text.push_back(image.string());
+        args.push_back(image.string());
     }
-    std::vector<char *> argv;
-    for (std::string &arg : text) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int wstatus = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &wstatus, 0, &usage) < 0 || !WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) {
-        std::fprintf(stderr, "plain copy failed\n");
+    ChildRun run = vrdn::testing::RunProgram(self, args, {.limit = kRunLimit});
+    if (run.status != 0) {
+        std::fprintf(stderr, "plain copy failed%s\n", run.timedOut ? " (time limit)" : "");
         std::exit(2);
     }
-    ChildRun run;
-    run.seconds = Seconds(start);
-    run.cpuSeconds = CpuSeconds(usage);
-    run.status = 0;
     return run;
 }
 

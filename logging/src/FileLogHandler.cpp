@@ -1,6 +1,5 @@
 #include "FileLogHandler.h"
 
-#include <cerrno>
 #include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,6 +7,7 @@
 #include "ostrel/LogTypes.h"
 #include "ostrel/LoggingException.h"
 #include "vrdn/platform/clock.h"
+#include "vrdn/platform/file.h"
 
 namespace {
 
@@ -91,10 +91,5 @@ bool FileLogHandler::Publish(LogRecord *record) {
         return false;
     }
     WritePrefix(buffer);
-    const size_t total = kPrefixLength + length;
-    ssize_t written;
-    do {
-        written = ::write(fd, buffer, total);
-    } while (written < 0 && errno == EINTR);
-    return written == static_cast<ssize_t>(total);
+    return vrdn::platform::WriteAll(fd, buffer, kPrefixLength + length);
 }

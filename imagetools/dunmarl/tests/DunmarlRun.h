@@ -1,6 +1,6 @@
 #pragma once
 #include "AifBuilder.h"
-#include "imagetools/testing/ProgramRun.h"
+#include "vrdn/testing/ProgramRun.h"
 #include "vrdn/testing/TempDir.h"
 
 #include <set>
@@ -9,11 +9,11 @@
 
 namespace vrdn::dunmarl::testing {
 
-using imagetools::testing::ProgramResult;
+using vrdn::testing::ProgramResult;
 using vrdn::testing::TempDir;
 
 inline ProgramResult RunDunmarl(const TempDir &dir, const std::vector<std::string> &args) {
-    return imagetools::testing::RunProgram(VRDN_DUNMARL_PROGRAM, args, dir.Path());
+    return vrdn::testing::RunProgram(VRDN_DUNMARL_PROGRAM, args, {.folder = dir.Path()});
 }
 
 inline std::string Read(const std::filesystem::path &path) { return TempDir::ReadFile(path); }

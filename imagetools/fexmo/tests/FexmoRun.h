@@ -1,7 +1,7 @@
 #pragma once
 #include "flashimage/ImageFileHeader.h"
 #include "flashimage/RecordHeader.h"
-#include "imagetools/testing/ProgramRun.h"
+#include "vrdn/testing/ProgramRun.h"
 #include "vrdn/testing/TempDir.h"
 
 #include <cstdint>
@@ -11,13 +11,14 @@
 
 namespace vrdn::fexmo::testing {
 
-using imagetools::testing::ProgramResult;
+using vrdn::testing::ProgramResult;
 using vrdn::testing::TempDir;
 
 // Runs the built fexmo in `dir`.
 inline ProgramResult RunFexmo(const TempDir &dir, const std::vector<std::string> &args,
-                              const imagetools::testing::RunOptions &options = {}) {
-    return imagetools::testing::RunProgram(VRDN_FEXMO_PROGRAM, args, dir.Path(), options);
+                              vrdn::testing::RunOptions options = {}) {
+    options.folder = dir.Path();
+    return vrdn::testing::RunProgram(VRDN_FEXMO_PROGRAM, args, options);
 }
 
 inline std::string Read(const std::filesystem::path &path) { return TempDir::ReadFile(path); }

@@ -1,7 +1,7 @@
 // Oskerin run as the user runs it: exact output bytes, report and status.
 #include "OskerinMode.h"
 #include "flashimage/testing/Pattern.h"
-#include "imagetools/testing/ProgramRun.h"
+#include "vrdn/testing/ProgramRun.h"
 #include "vrdn/testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +13,13 @@ namespace vrdn::oskerin {
 namespace {
 
 using flashimage::testing::PatternBytes;
-using imagetools::testing::ProgramResult;
+using vrdn::testing::ProgramResult;
 using vrdn::testing::TempDir;
 
 ProgramResult RunOskerin(const TempDir &dir, const std::vector<std::string> &args,
-                         const imagetools::testing::RunOptions &options = {}) {
-    return imagetools::testing::RunProgram(VRDN_OSKERIN_PROGRAM, args, dir.Path(), options);
+                         vrdn::testing::RunOptions options = {}) {
+    options.folder = dir.Path();
+    return vrdn::testing::RunProgram(VRDN_OSKERIN_PROGRAM, args, options);
 }
 
 std::string Bytes(std::initializer_list<int> values) {

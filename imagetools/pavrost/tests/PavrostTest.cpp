@@ -1,6 +1,6 @@
 // Pavrost run as the user runs it: both outputs byte for byte, texts, status.
 #include "flashimage/testing/Pattern.h"
-#include "imagetools/testing/ProgramRun.h"
+#include "vrdn/testing/ProgramRun.h"
 #include "vrdn/testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +11,11 @@ namespace vrdn::pavrost {
 namespace {
 
 using flashimage::testing::PatternBytes;
-using imagetools::testing::ProgramResult;
+using vrdn::testing::ProgramResult;
 using vrdn::testing::TempDir;
 
 ProgramResult RunPavrost(const TempDir &dir, const std::vector<std::string> &args) {
-    return imagetools::testing::RunProgram(VRDN_PAVROST_PROGRAM, args, dir.Path());
+    return vrdn::testing::RunProgram(VRDN_PAVROST_PROGRAM, args, {.folder = dir.Path()});
 }
 
 std::string Bytes(std::initializer_list<int> values) {

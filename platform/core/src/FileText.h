@@ -1,15 +1,14 @@
 #pragma once
 // Whole-file reads for the ini code.
 
-#include <filesystem>
-#include <string>
+#include <cstdint>
+#include <limits>
+#include <string_view>
 
 namespace vrdn::platform::detail {
 
-enum class ReadStatus { Ok, Missing, Failed };
-
-// Reads the whole file into out (cleared first).
-ReadStatus ReadFileBytes(const std::filesystem::path &file, std::string &out);
+// Ini files are read whole, however long they are.
+inline constexpr uint64_t kIniSizeBound = std::numeric_limits<uint64_t>::max();
 
 // The bytes without a leading UTF-8 byte order mark.
 std::string_view SkipBom(std::string_view bytes);

@@ -7,6 +7,7 @@
 #include "FileText.h"
 #include "IniText.h"
 #include "Utf8.h"
+#include "vrdn/platform/file.h"
 #include "vrdn/platform/ini.h"
 
 namespace vrdn::platform {
@@ -64,7 +65,7 @@ template <class C> int ParseInt(std::basic_string_view<C> value, int def) {
 
 std::string NarrowText(const std::filesystem::path &file) {
     std::string bytes;
-    detail::ReadFileBytes(file, bytes);
+    ReadWholeFile(file, bytes, detail::kIniSizeBound);
     return bytes;
 }
 

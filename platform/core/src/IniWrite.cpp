@@ -1,26 +1,18 @@
 // Ini writes: read, change one line, and replace the file through a
 // temporary file beside it, so readers see the old or the new file only.
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <mutex>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string_view>
 
 #include "FileText.h"
 #include "IniText.h"
 #include "Utf8.h"
+#include "vrdn/platform/file.h"
 #include "vrdn/platform/ini.h"
 
 namespace vrdn::platform {
 
 namespace {
-
-constexpr mode_t kNewFileMode = 0666;
-constexpr mode_t kFallbackUmask = 022;
 
 // One lock for the whole process: two writers must not both read the old
 // file and then each rename their own change over it.
@@ -35,17 +27,6 @@ bool HoldsLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std:
 std::string_view LineEnd(std::string_view text) {
     size_t lf = text.find('\n');
     return (lf != std::string_view::npos && lf > 0 && text[lf - 1] == '\r') ? "\r\n" : "\n";
-}
-
-// Read without changing the umask, which other threads rely on.
-mode_t CurrentUmask() {
-    std::string status;
-    if (detail::ReadFileBytes("/proc/self/status", status) == detail::ReadStatus::Ok) {
-        size_t at = status.find("\nUmask:");
-        if (at != std::string::npos)
-            return static_cast<mode_t>(std::strtoul(status.c_str() + at + 7, nullptr, 8));
-    }
-    return kFallbackUmask;
 }
 
 std::string ChangedText(std::string_view text, std::string_view section, std::string_view key,
@@ -106,32 +87,6 @@ std::string ChangedText(std::string_view text, std::string_view section, std::st
     return out;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
-bool ReplaceFile(const std::filesystem::path &target, std::string_view bytes, mode_t mode) {
-    std::string temp = target.string() + ".XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temp.c_str(), target.c_str()) == 0)
-        return true;
-    ::unlink(temp.c_str());
-    return false;
-}
-
 } // namespace
 
 bool IniWriteString(const char *section, const char *key, const char *value,
@@ -151,25 +106,13 @@ bool IniWriteString(const char *section, const char *key, const char *value,
         target = file;
 
     std::string old;
-    mode_t mode = kNewFileMode;
-    switch (detail::ReadFileBytes(target, old)) {
-    case detail::ReadStatus::Failed:
-        return false; // writing now would lose what we could not read
-    case detail::ReadStatus::Missing:
-        mode = kNewFileMode & ~CurrentUmask();
-        break;
-    case detail::ReadStatus::Ok: {
-        struct stat st {};
-        if (::stat(target.c_str(), &st) != 0)
-            return false;
-        mode = st.st_mode & 07777;
-        break;
-    }
-    }
+    // Writing after a failed read would lose what could not be read.
+    if (ReadWholeFile(target, old, detail::kIniSizeBound) == FileReadStatus::Failed)
+        return false;
     std::string_view body = detail::SkipBom(old);
     std::string bytes(old.data(), old.size() - body.size()); // a byte order mark stays in front
     bytes += ChangedText(body, sectionName, keyName, valueText);
-    return ReplaceFile(target, bytes, mode);
+    return ReplaceFile(target, bytes); // keeps the file's mode
 }
 
 bool IniWriteString(const wchar_t *section, const wchar_t *key, const wchar_t *value,

@@ -47,7 +47,7 @@ protected:
     }
 
     TempDir dir_;
-    vrdn::testing::ProgramTree tree_;
+    vrdn::testing::ChildProgramTree tree_;
     std::filesystem::path child_;
 };
 

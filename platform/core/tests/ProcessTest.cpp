@@ -96,7 +96,7 @@ TEST(RunProgram, ExitStatus) {
 
 TEST(RunProgram, KilledAndReapedAtTheLimit) {
     TempDir dir;
-    vrdn::testing::ProgramTree tree(dir.Path());
+    vrdn::testing::ChildProgramTree tree(dir.Path());
     const std::string name = "sleeper-" + std::to_string(getpid());
     auto sleeper = tree.AddChild(name);
     RunResult r = RunProgram(sleeper, {sleeper.string(), "sleep", "600000"}, std::chrono::milliseconds(200));
@@ -158,7 +158,7 @@ TEST(RunProgram, OnlyAbsolutePathsStart) {
 
 TEST(StartProgram, ReapsTheChildInTheBackground) {
     TempDir dir;
-    vrdn::testing::ProgramTree tree(dir.Path());
+    vrdn::testing::ChildProgramTree tree(dir.Path());
     const std::string name = "bg-" + std::to_string(getpid());
     auto child = tree.AddChild(name);
     ASSERT_TRUE(StartProgram(child.string(), {child.string(), "sleep", "300"}));
@@ -188,7 +188,7 @@ TEST(FindOutsideProgram, ProgramFolderThenUsrBinOnly) {
 
 TEST(EndOtherInstances, EndsCopiesByNameSparingItselfAndOthers) {
     TempDir dir;
-    vrdn::testing::ProgramTree tree(dir.Path());
+    vrdn::testing::ChildProgramTree tree(dir.Path());
     const std::string tag = std::to_string(getpid());
     auto victim = tree.AddChild("victim-" + tag);
     auto ender = tree.AddChild("VICTIM-" + tag); // the same name to a case-blind eye
@@ -215,7 +215,7 @@ TEST(EndOtherInstances, EndsCopiesByNameSparingItselfAndOthers) {
 
 TEST(EndOtherInstances, EndsACopyWhoseFileWasRemoved) {
     TempDir dir;
-    vrdn::testing::ProgramTree tree(dir.Path());
+    vrdn::testing::ChildProgramTree tree(dir.Path());
     const std::string name = "removed-" + std::to_string(getpid());
     auto copy = tree.AddChild(name);
     ASSERT_TRUE(StartProgram(copy.string(), {copy.string(), "sleep", "600000"}));
@@ -298,7 +298,7 @@ protected:
     }
 
     TempDir dir_;
-    vrdn::testing::ProgramTree tree_{dir_.Path()};
+    vrdn::testing::ChildProgramTree tree_{dir_.Path()};
     std::filesystem::path copy_;
     std::vector<pid_t> started_;
 };

@@ -47,7 +47,7 @@ TEST(Program, IniPathOverride) {
 TEST(Program, IniPathRule) {
     ScopedEnv env("VRDN_PROGRAM_INI", std::nullopt);
     TempDir dir;
-    vrdn::testing::ProgramTree tree(dir.Path());
+    vrdn::testing::ChildProgramTree tree(dir.Path());
     struct Case {
         const char *program;
         const char *ini;
@@ -68,7 +68,7 @@ TEST(Program, IniPathFailsForAPathOf1024Characters) {
     std::filesystem::path deep = dir.Path();
     while (deep.string().size() < 1100)
         deep /= std::string(100, 'd');
-    vrdn::testing::ProgramTree tree(deep);
+    vrdn::testing::ChildProgramTree tree(deep);
     auto program = tree.AddChild("tool");
     EXPECT_EQ(RunAndRead(program, {"ini-path"}, dir), "");
 }

@@ -1,32 +1,15 @@
 #include "rfcal/CalibFileWriter.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "vrdn/platform/file.h"
 
 namespace rfcal {
 namespace {
 
 constexpr mode_t kNewFileMode = 0666; // narrowed by the umask
-
-bool WriteAll(int fd, std::span<const std::uint8_t> image) {
-    std::size_t written = 0;
-    while (written < image.size()) {
-        const ssize_t put = ::write(fd, image.data() + written, image.size() - written);
-        if (put < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        if (put == 0) {
-            return false;
-        }
-        written += static_cast<std::size_t>(put);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -40,7 +23,7 @@ bool WriteCalibFile(const std::string &path, std::span<const std::uint8_t> image
     }
     struct stat status {};
     const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    const bool wrote = WriteAll(fd, image);
+    const bool wrote = vrdn::platform::WriteAll(fd, image.data(), image.size());
     const bool closed = ::close(fd) == 0;
     if (wrote && closed) {
         return true;

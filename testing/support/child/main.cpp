@@ -3,14 +3,20 @@
 //   sleep MS       sleeps, then exits 0
 //   print OUT ERR  writes OUT to stdout and ERR to stderr
 //   stdin          exits 0 when stdin is at end of file, 1 when it held data, 2 on error
+//   cat            copies stdin to stdout
+//   env NAME       prints the variable's value, or "unset"
+//   pwd            prints the working folder
+//   raise N        ends itself with signal N
 //   fds            exits 0 when only descriptors 0, 1 and 2 are open, else 1
 //   end NAME       ends the other instances named NAME, prints the count
 //   dynlib NAME    opens our library NAME and prints where it came from, or "absent"
 //   ini-path       prints the program's own ini path
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -47,6 +53,16 @@ int ReadsEndOfFile() {
     return n == 0 ? 0 : (n > 0 ? 1 : 2);
 }
 
+int CopyStdin() {
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+        if (std::fwrite(buffer, 1, n, stdout) != n)
+            return 2;
+    }
+    return std::ferror(stdin) ? 2 : 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -68,6 +84,21 @@ int main(int argc, char **argv) {
     }
     if (command == "stdin")
         return ReadsEndOfFile();
+    if (command == "cat")
+        return CopyStdin();
+    if (command == "env") {
+        const char *value = std::getenv(arg);
+        std::printf("%s\n", value ? value : "unset");
+        return 0;
+    }
+    if (command == "pwd") {
+        std::printf("%s\n", std::filesystem::current_path().c_str());
+        return 0;
+    }
+    if (command == "raise") {
+        std::raise(std::atoi(arg));
+        return kUsage;
+    }
     if (command == "fds")
         return OnlyStandardDescriptors();
     if (command == "end") {

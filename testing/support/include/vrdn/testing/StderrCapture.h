@@ -1,23 +1,14 @@
 #pragma once
-#include <string>
+#include <unistd.h>
+
+#include "vrdn/testing/DescriptorCapture.h"
 
 namespace vrdn::testing {
 
-// Sends the process's stderr (descriptor 2) into memory until it goes out of
-// scope; stdio's stderr is flushed on both sides.
-class StderrCapture {
+// Captures descriptor 2.
+class StderrCapture : public DescriptorCapture {
 public:
-    StderrCapture();
-    ~StderrCapture();
-    StderrCapture(const StderrCapture &) = delete;
-    StderrCapture &operator=(const StderrCapture &) = delete;
-
-    // Everything written to descriptor 2 so far.
-    std::string Text() const;
-
-private:
-    int saved_ = -1;
-    int memory_ = -1;
+    StderrCapture() : DescriptorCapture(STDERR_FILENO) {}
 };
 
 } // namespace vrdn::testing
