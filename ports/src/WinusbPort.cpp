@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "IdleBudget.h"
-#include "LibraryState.h"
+#include "LogLine.h"
+#include "TimedTransfer.h"
 #include "ostrel/ILogger.h"
 #include "vrdn/platform/usb_backend.h"
 #include "vrdn/platform/winusb_path.h"
@@ -28,6 +28,12 @@ namespace usb = vrdn::platform::usb;
 bool Matches(const unsigned char *answer, const halvex::OtpReference &reference) {
     return std::memcmp(answer + kOtpOffset1, reference.atOffset8.data(), halvex::kOtpValueSize) == 0 &&
            std::memcmp(answer + kOtpOffset2, reference.atOffset30.data(), halvex::kOtpValueSize) == 0;
+}
+
+// The outcome of one bulk transfer for a timed loop: the bytes moved, or -1
+// when the transfer failed for another reason than its time-out.
+long Moved(int result, size_t moved) {
+    return (result == usb::kSuccess || result == usb::kErrorTimeout) ? static_cast<long>(moved) : -1;
 }
 
 } // namespace
@@ -153,60 +159,31 @@ int WinusbPort::WriteComPortWithTimeout(const unsigned char *buffer, unsigned le
     if (!m_logger || !m_handle || (!buffer && length > 0)) {
         return PortResult::Fail;
     }
-    halvex::detail::IdleBudget budget(timeoutSeconds);
-    unsigned done = 0;
-    for (;;) {
-        if (done >= length || m_abort) {
-            return PortResult::Ok;
-        }
-        const unsigned piece = std::min(length - done, kMaxPiece);
-        size_t written = 0;
-        const int result = Transfer(m_record.bulkOutPipe, const_cast<unsigned char *>(buffer + done), piece,
-                                    &written, budget.CallWaitMs(kPerCallLimitMs));
-        if (written > 0) {
-            budget.Progress();
-            done += static_cast<unsigned>(written);
-        }
-        if (result != usb::kSuccess && result != usb::kErrorTimeout) {
-            return PortResult::Fail;
-        }
-        if (written == 0 && budget.Expired()) {
-            return PortResult::Fail;
-        }
-    }
+    return halvex::detail::TimedTransfer(timeoutSeconds, kPerCallLimitMs)
+        .Write(buffer, length, kMaxPiece, m_abort,
+               [this](const unsigned char *data, unsigned size, uint32_t waitMs) {
+                   size_t moved = 0;
+                   const int result = Transfer(m_record.bulkOutPipe, const_cast<unsigned char *>(data), size,
+                                               &moved, waitMs);
+                   return Moved(result, moved);
+               });
 }
 
 int WinusbPort::ReadComPortWithTimeout(unsigned char *buffer, unsigned length, int timeoutSeconds) {
     if (!m_logger || !m_handle) {
         return PortResult::Fail;
     }
-    if (length == 0) {
-        return PortResult::Ok;
-    }
-    if (!buffer) {
-        return PortResult::Fail;
-    }
-    halvex::detail::IdleBudget budget(timeoutSeconds);
-    unsigned got = 0;
-    for (;;) {
-        size_t read = 0;
-        const int result = Transfer(m_record.bulkInPipe, buffer + got, length - got, &read,
-                                    budget.CallWaitMs(kPerCallLimitMs));
-        if (read > 0) {
-            budget.Progress();
-            got += static_cast<unsigned>(read);
-            if (got == length) {
-                return PortResult::Ok;
-            }
-        }
-        if (result != usb::kSuccess && result != usb::kErrorTimeout) {
-            return PortResult::Fail;
-        }
-        if (read == 0 && budget.Expired()) {
-            Log(Severity::Error, "ReadComPortWithTimeout timeout = %d!", timeoutSeconds);
-            return PortResult::Fail;
-        }
-    }
+    return halvex::detail::TimedTransfer(timeoutSeconds, kPerCallLimitMs)
+        .Read(
+            buffer, length,
+            [this](unsigned char *data, unsigned size, uint32_t waitMs) {
+                size_t moved = 0;
+                const int result = Transfer(m_record.bulkInPipe, data, size, &moved, waitMs);
+                return Moved(result, moved);
+            },
+            [this, timeoutSeconds] {
+                Log(Severity::Error, "ReadComPortWithTimeout timeout = %d!", timeoutSeconds);
+            });
 }
 
 int WinusbPort::ReadUntil(char *, unsigned, unsigned, unsigned *, unsigned) { return PortResult::Ok; }

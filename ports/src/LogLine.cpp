@@ -1,4 +1,4 @@
-#include "LibraryState.h"
+#include "LogLine.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,13 +13,6 @@ namespace {
 constexpr size_t kLineSize = 8192;
 constexpr unsigned kLevelSize = 8;
 } // namespace
-
-// Never destroyed: the threads of a device manager nobody released may still
-// take these locks while the process ends.
-LibraryState &Library() {
-    static auto &state = *new LibraryState;
-    return state;
-}
 
 void LogLineV(ILogger *logger, int severity, const char *source, const char *format, va_list args) {
     if (!logger) {
