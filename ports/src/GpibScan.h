@@ -18,8 +18,6 @@ namespace halvex::detail {
 class GpibScan {
 public:
     GpibScan(std::mutex &lock, LoggerSlot &logger) : m_lock(lock), m_logger(logger) {}
-    GpibScan(const GpibScan &) = delete;
-    GpibScan &operator=(const GpibScan &) = delete;
 
     // The number of instruments, or -1 after logging the failed step.
     int Scan();

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdarg>
+#include <cstddef>
 
 class ILogger;
 
@@ -18,6 +19,10 @@ using LoggerSlot = std::atomic<ILogger *>;
 void LogLine(ILogger *logger, int severity, const char *source, const char *format, ...)
     __attribute__((format(printf, 4, 5)));
 void LogLineV(ILogger *logger, int severity, const char *source, const char *format, va_list args);
+// Logs "[Port<number>]<source>->" and the message, the message cut to limit
+// characters: the lines of a port object.
+void LogPortLineV(ILogger *logger, int severity, const char *source, int number, size_t limit,
+                  const char *format, va_list args);
 
 // A level from the program's ini file: a decimal value, else 0.
 int ReadLevel(const char *section, const char *key);

@@ -21,8 +21,6 @@ class PortRegistry {
 public:
     PortRegistry(std::mutex &lock, LoggerSlot &logger, SerialDeviceList &serial, WinusbMapping &mapping)
         : m_lock(lock), m_logger(logger), m_serial(serial), m_mapping(mapping) {}
-    PortRegistry(const PortRegistry &) = delete;
-    PortRegistry &operator=(const PortRegistry &) = delete;
 
     // The shared port of a setting, created when absent; null when the
     // device is not there or the kind is neither COM nor WinUSB.

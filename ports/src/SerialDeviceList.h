@@ -16,8 +16,6 @@ namespace halvex::detail {
 class SerialDeviceList {
 public:
     explicit SerialDeviceList(LoggerSlot &logger) : m_logger(logger) {}
-    SerialDeviceList(const SerialDeviceList &) = delete;
-    SerialDeviceList &operator=(const SerialDeviceList &) = delete;
 
     // Walks the COM namespace and rebuilds the list: its count, or -1 when
     // the device list cannot be had.

@@ -54,16 +54,10 @@ SerialPort::SerialPort(const Port::PortSetting &setting, ILogger *logger) : m_lo
 SerialPort::~SerialPort() { Close(); }
 
 void SerialPort::Log(int severity, const char *format, ...) const {
-    if (!m_logger) {
-        return;
-    }
-    char message[kLogLimit + 1];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(message, sizeof(message), format, args);
+    halvex::detail::LogPortLineV(m_logger, severity, kSource, m_setting.portNumber, kLogLimit, format, args);
     va_end(args);
-    halvex::detail::LogLine(m_logger, severity, kSource, "[Port%d]SerialPort->%s", m_setting.portNumber,
-                            message);
 }
 
 void SerialPort::LogCode(const char *message, int code) const {
@@ -280,11 +274,11 @@ int SerialPort::WriteComPortWithTimeout(const unsigned char *buffer, unsigned le
         return PortResult::Fail;
     }
     // WriteSome returns as soon as it made progress.
+    const auto writeSome = [this](const unsigned char *data, unsigned size, uint32_t waitMs) {
+        return m_handle->WriteSome(data, size, waitMs);
+    };
     return halvex::detail::TimedTransfer(timeoutSeconds, UINT32_MAX)
-        .Write(buffer, length, kMaxPiece, m_abort,
-               [this](const unsigned char *data, unsigned size, uint32_t waitMs) {
-                   return m_handle->WriteSome(data, size, waitMs);
-               });
+        .Write(buffer, length, kMaxPiece, m_abort, writeSome);
 }
 
 int SerialPort::ReadComPortWithTimeout(unsigned char *buffer, unsigned length, int timeoutSeconds) {

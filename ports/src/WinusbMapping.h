@@ -15,8 +15,6 @@ namespace halvex::detail {
 class WinusbMapping {
 public:
     WinusbMapping(std::mutex &lock, LoggerSlot &logger) : m_lock(lock), m_logger(logger) {}
-    WinusbMapping(const WinusbMapping &) = delete;
-    WinusbMapping &operator=(const WinusbMapping &) = delete;
 
     // The number of a device path, a new one for a device not seen yet; 0
     // for a text that is no device path.

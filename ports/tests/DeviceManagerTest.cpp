@@ -23,11 +23,7 @@
 #include "vrdn/platform/process.h"
 #include "vrdn/testing/TempDir.h"
 
-using halvex::testing::CaptureLogger;
-using halvex::testing::HandlerRecorder;
-using halvex::testing::kGuid;
-using halvex::testing::kVendorId;
-using halvex::testing::PortsEnvironment;
+using namespace halvex::testing;
 using vrdn::phonesim::FakeUsbPhone;
 using vrdn::phonesim::ProgramModeResponder;
 using vrdn::phonesim::PtyTransport;
@@ -76,6 +72,22 @@ protected:
     FakeUsbPhone::Identity Usb(uint16_t product, uint16_t revision, const std::string &serial) const {
         return {kVendorId, product, revision, serial, 1, {2}};
     }
+    // A phone on COM number in the given boot device, not announced yet.
+    std::unique_ptr<PtyTransport> PublishCom(int number, int bootDevice) {
+        auto phone = std::make_unique<PtyTransport>();
+        EXPECT_TRUE(phone->Open());
+        EXPECT_TRUE(phone->Publish(env_.ComDir(), number));
+        vrdn::platform::testing::SetComBootDevice(Numbered("COM", number), bootDevice);
+        return phone;
+    }
+    // A WinUSB phone in program mode whose first writes fail, plugged in
+    // but not announced yet.
+    std::unique_ptr<FakeUsbPhone> ProgramPhoneFailingWrites(int failures) {
+        auto phone = std::make_unique<FakeUsbPhone>(bus_, Usb(0x2132, FakeUsbPhone::kProgramRevision, "P1"));
+        phone->Plug();
+        phone->InjectFault(FakeUsbBackend::kBulkOut, FakeUsbBackend::Fault::Error, failures);
+        return phone;
+    }
     // Nothing more arrives for port within a short quiet time.
     void ExpectQuiet(int port, size_t count) {
         std::this_thread::sleep_for(400ms);
@@ -108,11 +120,8 @@ TEST_F(DeviceManagerTest, ComPhoneInBootRom) {
 
 TEST_F(DeviceManagerTest, PhoneGoneBeforeItsProbeIsNotFinishedAndCountsAsBootRom) {
     Start();
-    PtyTransport phone;
-    ASSERT_TRUE(phone.Open());
-    ASSERT_TRUE(phone.Publish(env_.ComDir(), 5));
     // Were it asked, the phone would say it runs its program.
-    vrdn::platform::testing::SetComBootDevice("COM5", Scenario::kProgram);
+    const auto phone = PublishCom(5, Scenario::kProgram);
     // The arrival lists COM5, then the phone leaves before its probe.
     logger_.OnLine([dir = env_.ComDir()](const CaptureLogger::Line &line) {
         if (line.text == "[Port5]PortManager->CountSerialDevices = 1") {
@@ -166,14 +175,11 @@ TEST_F(DeviceManagerTest, RemovalIsExactlyRemoved) {
 
 TEST_F(DeviceManagerTest, ArrivalWaitsWhileAnotherHolderHasThePort) {
     Start();
-    PtyTransport phone;
-    ASSERT_TRUE(phone.Open());
-    ASSERT_TRUE(phone.Publish(env_.ComDir(), 5));
+    const auto phone = PublishCom(5, Scenario::kBootRom);
     // A loader still holds COM5 from the phone's previous visit.
-    Port *held = PortManager::GetPort(halvex::testing::ComSetting(5), &logger_);
+    Port *held = PortManager::GetPort(ComSetting(5), &logger_);
     ASSERT_NE(nullptr, held);
     ASSERT_EQ(expected::kOk, held->Open());
-    vrdn::platform::testing::SetComBootDevice("COM5", Scenario::kBootRom);
     events_->InjectPortArrival(5);
     ASSERT_TRUE(recorder_.WaitFor(5, 1));
     ExpectQuiet(5, 1);
@@ -256,10 +262,8 @@ TEST_F(DeviceManagerTest, WinusbPhoneInProgramModeGetsTheHandshake) {
 
 TEST_F(DeviceManagerTest, HandshakeThatNeverGoesThroughReportsRemoved) {
     Start();
-    FakeUsbPhone phone(bus_, Usb(0x2132, FakeUsbPhone::kProgramRevision, "P1"));
-    phone.Plug();
-    phone.InjectFault(FakeUsbBackend::kBulkOut, FakeUsbBackend::Fault::Error, 10);
-    events_->InjectInterfaceArrival(phone.InterfacePath(kGuid));
+    const auto phone = ProgramPhoneFailingWrites(10);
+    events_->InjectInterfaceArrival(phone->InterfacePath(kGuid));
     ASSERT_TRUE(recorder_.WaitFor(1, 2));
     // The arrival thread logs the failure after the handler call; releasing
     // the manager waits for that thread to end, so what follows is its whole
@@ -273,21 +277,19 @@ TEST_F(DeviceManagerTest, HandshakeThatNeverGoesThroughReportsRemoved) {
                   return line.severity == Severity::Fatal &&
                          line.text == "[Port1]DM->SetUsbDeviceMod: Failed to write the com port.";
               }));
-    EXPECT_TRUE(phone.Record().Bytes().empty());
+    EXPECT_TRUE(phone->Record().Bytes().empty());
 }
 
 TEST_F(DeviceManagerTest, PortThatCannotBeOpenedAgainEndsTheHandshakeAtOnce) {
     Start();
-    FakeUsbPhone phone(bus_, Usb(0x2132, FakeUsbPhone::kProgramRevision, "P1"));
-    phone.Plug();
-    phone.InjectFault(FakeUsbBackend::kBulkOut, FakeUsbBackend::Fault::Error, 1);
-    bus_->LimitOpens(phone.DeviceId(), 1, vrdn::platform::usb::kErrorAccess);
-    events_->InjectInterfaceArrival(phone.InterfacePath(kGuid));
+    const auto phone = ProgramPhoneFailingWrites(1);
+    bus_->LimitOpens(phone->DeviceId(), 1, vrdn::platform::usb::kErrorAccess);
+    events_->InjectInterfaceArrival(phone->InterfacePath(kGuid));
     ASSERT_TRUE(recorder_.WaitFor(1, 2));
     EXPECT_EQ((std::vector<int>{0x104, 0x200}), recorder_.Words(1));
     EXPECT_TRUE(logger_.Has(Severity::Fatal, "[Port1]DM->SetUsbDeviceMod: Failed to write the com port."));
     EXPECT_TRUE(logger_.Has(Severity::Fatal, "[Port1]DM->SetUsbDeviceMod: Failed to open the com port."));
-    EXPECT_FALSE(bus_->IsClaimed(phone.DeviceId()));
+    EXPECT_FALSE(bus_->IsClaimed(phone->DeviceId()));
 }
 
 TEST_F(DeviceManagerTest, MappingNumbersSurviveReEnumerationAndRestart) {

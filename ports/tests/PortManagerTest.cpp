@@ -17,9 +17,7 @@
 #include "phonesim/PtyTransport.h"
 #include "vrdn/testing/TempDir.h"
 
-using halvex::testing::CaptureLogger;
-using halvex::testing::ComSetting;
-using halvex::testing::PortsEnvironment;
+using namespace halvex::testing;
 using vrdn::phonesim::PtyTransport;
 
 namespace {

@@ -12,8 +12,7 @@
 #include "phonesim/ScriptResponder.h"
 #include "vrdn/platform/fake_usb_backend.h"
 
-using halvex::testing::CaptureLogger;
-using halvex::testing::PortsEnvironment;
+using namespace halvex::testing;
 using vrdn::phonesim::FakeUsbPhone;
 using vrdn::platform::FakeUsbBackend;
 
@@ -29,15 +28,14 @@ protected:
     WinusbDeviceRecord Record(const FakeUsbPhone &phone) const {
         WinusbDeviceRecord record;
         record.mappingNumber = kNumber;
-        std::snprintf(record.devicePath, sizeof(record.devicePath), "%s",
-                      phone.InterfacePath(halvex::testing::kGuid).c_str());
+        std::snprintf(record.devicePath, sizeof(record.devicePath), "%s", phone.InterfacePath(kGuid).c_str());
         return record;
     }
 
     PortsEnvironment env_;
     CaptureLogger logger_;
     std::shared_ptr<FakeUsbBackend> bus_ = std::make_shared<FakeUsbBackend>();
-    FakeUsbPhone::Identity identity_{halvex::testing::kVendorId, 0xE720, 0x0202, "SN1", 1, {2}};
+    FakeUsbPhone::Identity identity_{kVendorId, 0xE720, 0x0202, "SN1", 1, {2}};
 };
 
 TEST_F(WinusbPortTest, OnlyTheLoaderOperationsDoWork) {
@@ -103,14 +101,14 @@ TEST_F(WinusbPortTest, EndpointTableDecidesTheOpening) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         FakeUsbBackend::Device device;
-        device.info = {1, {4}, halvex::testing::kVendorId, 0x2132, 0x0205, "X"};
+        device.info = {1, {4}, kVendorId, 0x2132, 0x0205, "X"};
         device.endpoints = c.endpoints;
         device.failAutoClearStall = c.failPolicy;
         const int id = bus_->Add(device);
         WinusbDeviceRecord record;
         record.mappingNumber = 1;
         std::snprintf(record.devicePath, sizeof(record.devicePath), "\\\\?\\usb#vid_1234&pid_2132#X#%s",
-                      halvex::testing::kGuid);
+                      kGuid);
         WinusbPort port(record, &logger_);
         ::testing::internal::CaptureStdout();
         EXPECT_EQ(c.result, port.Open());

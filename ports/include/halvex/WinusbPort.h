@@ -17,16 +17,18 @@ class UsbDeviceHandle;
 
 class HALVEX_API WinusbPort : public Port {
 public:
-    static constexpr unsigned kMaxPiece = 0x8000;
-    static constexpr unsigned kPerCallLimitMs = 1000;
-    static constexpr unsigned kControlTimeoutMs = 1000;
-
     WinusbPort(const WinusbDeviceRecord &record, ILogger *logger);
     ~WinusbPort() override;
     WinusbPort(const WinusbPort &) = delete;
     WinusbPort &operator=(const WinusbPort &) = delete;
 
     HALVEX_PORT_OPERATIONS
+
+    // A timed transfer moves at most a piece per call and waits at most the
+    // per-call limit, so a silent phone is noticed within its time-out.
+    static constexpr unsigned kMaxPiece = 0x8000;
+    static constexpr unsigned kPerCallLimitMs = 1000;
+    static constexpr unsigned kControlTimeoutMs = 1000;
 
     const WinusbDeviceRecord &GetRecord() const { return m_record; }
 
