@@ -286,14 +286,14 @@ int SerialPort::ReadComPortWithTimeout(unsigned char *buffer, unsigned length, i
         return PortResult::Fail;
     }
     // Each read returns within the port's own read time-outs.
-    return halvex::detail::TimedTransfer(timeoutSeconds, UINT32_MAX)
-        .Read(
-            buffer, length,
-            [this](unsigned char *data, unsigned size, uint32_t) { return m_handle->Read(data, size); },
-            [timeoutSeconds] {
-                std::printf("ReadComPortWithTimeout timeout = %d!\n", timeoutSeconds);
-                std::fflush(stdout);
-            });
+    const auto readSome = [this](unsigned char *data, unsigned size, uint32_t) {
+        return m_handle->Read(data, size);
+    };
+    const auto timedOut = [timeoutSeconds] {
+        std::printf("ReadComPortWithTimeout timeout = %d!\n", timeoutSeconds);
+        std::fflush(stdout);
+    };
+    return halvex::detail::TimedTransfer(timeoutSeconds, UINT32_MAX).Read(buffer, length, readSome, timedOut);
 }
 
 int SerialPort::ReadUntil(char *out, unsigned size, unsigned lines, unsigned *count,

@@ -174,17 +174,16 @@ int WinusbPort::ReadComPortWithTimeout(unsigned char *buffer, unsigned length, i
     if (!m_logger || !m_handle) {
         return PortResult::Fail;
     }
+    const auto bulkIn = [this](unsigned char *data, unsigned size, uint32_t waitMs) {
+        size_t moved = 0;
+        const int result = Transfer(m_record.bulkInPipe, data, size, &moved, waitMs);
+        return Moved(result, moved);
+    };
+    const auto timedOut = [this, timeoutSeconds] {
+        Log(Severity::Error, "ReadComPortWithTimeout timeout = %d!", timeoutSeconds);
+    };
     return halvex::detail::TimedTransfer(timeoutSeconds, kPerCallLimitMs)
-        .Read(
-            buffer, length,
-            [this](unsigned char *data, unsigned size, uint32_t waitMs) {
-                size_t moved = 0;
-                const int result = Transfer(m_record.bulkInPipe, data, size, &moved, waitMs);
-                return Moved(result, moved);
-            },
-            [this, timeoutSeconds] {
-                Log(Severity::Error, "ReadComPortWithTimeout timeout = %d!", timeoutSeconds);
-            });
+        .Read(buffer, length, bulkIn, timedOut);
 }
 
 int WinusbPort::ControlQuery(const char *name, char *out, int *length, int capacity) {

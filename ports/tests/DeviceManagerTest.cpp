@@ -24,10 +24,7 @@
 #include "vrdn/testing/TempDir.h"
 
 using namespace halvex::testing;
-using vrdn::phonesim::FakeUsbPhone;
-using vrdn::phonesim::ProgramModeResponder;
-using vrdn::phonesim::PtyTransport;
-using vrdn::phonesim::Scenario;
+using namespace vrdn::phonesim;
 using vrdn::platform::FakeDeviceEventSource;
 using vrdn::platform::FakeUsbBackend;
 

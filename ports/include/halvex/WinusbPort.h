@@ -25,7 +25,8 @@ public:
     HALVEX_PORT_OPERATIONS
 
     // A timed transfer moves at most a piece per call and waits at most the
-    // per-call limit, so a silent phone is noticed within its time-out.
+    // per-call limit, so a silent phone is noticed within its time-out; the
+    // OTP query waits at most the control time-out.
     static constexpr unsigned kMaxPiece = 0x8000;
     static constexpr unsigned kPerCallLimitMs = 1000;
     static constexpr unsigned kControlTimeoutMs = 1000;
