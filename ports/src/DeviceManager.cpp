@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
-#include "LibraryState.h"
-#include "PortRegistry.h"
+#include "PortLibrary.h"
 #include "halvex/PortException.h"
 #include "halvex/PortManager.h"
 #include "ostrel/ILogger.h"
@@ -18,7 +18,7 @@
 #include "vrdn/platform/usb_backend.h"
 #include "vrdn/platform/winusb_path.h"
 
-using halvex::detail::Library;
+using halvex::detail::PortLibrary;
 using vrdn::platform::DeviceEvent;
 
 namespace {
@@ -49,7 +49,7 @@ void Log(int severity, const char *format, ...) __attribute__((format(printf, 2,
 void Log(int severity, const char *format, ...) {
     va_list args;
     va_start(args, format);
-    halvex::detail::LogLineV(Library().logger, severity, kSource, format, args);
+    halvex::detail::LogLineV(PortLibrary::Default().Logger(), severity, kSource, format, args);
     va_end(args);
 }
 
@@ -88,9 +88,9 @@ DeviceManager::~DeviceManager() = default;
 DeviceManager *DeviceManager::GetDeviceManager(Port::PortSetting &setting, ILogger *logger) {
     std::lock_guard lifecycle(g_lifecycle);
     halvex::detail::LogLine(logger, Severity::Verbose, kSource, "[PortNA]DM->Get device manager ...");
-    std::lock_guard lock(Library().deviceManagerLock);
+    std::lock_guard lock(PortLibrary::Default().DeviceManagerLock());
     if (!g_instance) {
-        Library().logger = logger;
+        PortLibrary::Default().SetLogger(logger);
         if (setting.portKind == Port::kKindUnknown || setting.portKind == Port::kKindWinusb) {
             if (!PortManager::GetWinusbList()) {
                 Log(Severity::Error, "[PortNA]DM->GetWinusbList fail.");
@@ -128,7 +128,7 @@ void DeviceManager::ReleaseDeviceManager() {
     Log(Severity::Verbose, "[PortNA]DM->Leave the device manager...");
     DeviceManager *manager = nullptr;
     {
-        std::lock_guard lock(Library().deviceManagerLock);
+        std::lock_guard lock(PortLibrary::Default().DeviceManagerLock());
         manager = g_instance;
         if (!manager) {
             return;
@@ -144,7 +144,7 @@ void DeviceManager::ReleaseDeviceManager() {
         manager->m_monitor.join();
     }
     manager->JoinArrivals(false);
-    std::lock_guard lock(Library().deviceManagerLock);
+    std::lock_guard lock(PortLibrary::Default().DeviceManagerLock());
     manager->m_handler = nullptr;
     manager->m_userData = nullptr;
     if (manager->WatchedKind() == Port::kKindWinusb) {
@@ -243,59 +243,46 @@ bool DeviceManager::UnRegDevNotification() {
 }
 
 void DeviceManager::WindowsEventHandler(const DeviceEvent &event) {
-    std::lock_guard lock(Library().deviceManagerLock);
+    std::lock_guard lock(PortLibrary::Default().DeviceManagerLock());
     if (m_stop) {
         return;
     }
     try {
         const int kind = WatchedKind();
-        const bool comWatched = kind == Port::kKindUnknown || kind == Port::kKindCom;
-        const bool usbWatched = kind == Port::kKindUnknown || kind == Port::kKindWinusb;
-        const int port = vrdn::platform::ComNamespace::ParseName(event.name);
-        switch (event.kind) {
-        case DeviceEvent::Kind::PortArrival:
-            if (!comWatched) {
+        const bool arrival =
+            event.kind == DeviceEvent::Kind::PortArrival || event.kind == DeviceEvent::Kind::InterfaceArrival;
+        if (event.kind == DeviceEvent::Kind::PortArrival || event.kind == DeviceEvent::Kind::PortRemoval) {
+            if (kind != Port::kKindUnknown && kind != Port::kKindCom) {
                 return;
             }
             SetWatchedKind(Port::kKindCom);
+            const int port = vrdn::platform::ComNamespace::ParseName(event.name);
+            if (!arrival) {
+                Log(Severity::Info, "[Port%d]DM->Removed an IO device.", port);
+                Report(port, DeviceWord::Removed);
+                return;
+            }
             Log(Severity::Info, "[Port%d]DM->Detect an IO device.", port);
             Report(port, DeviceWord::Arrived | Port::kKindCom);
             StartArrival([this, port] { ProcessPort(port); });
             vrdn::platform::SleepMs(kComArrivalPauseMs);
             return;
-        case DeviceEvent::Kind::InterfaceArrival:
-            if (!usbWatched) {
-                return;
-            }
-            Log(Severity::Info, "[PortNA]DM->Detect an IO device at port: %s", event.name.c_str());
-            if (event.name.find(m_config.interfaceClass) == std::string::npos) {
-                return;
-            }
-            SetWatchedKind(Port::kKindWinusb);
+        }
+        if (kind != Port::kKindUnknown && kind != Port::kKindWinusb) {
+            return;
+        }
+        Log(Severity::Info,
+            arrival ? "[PortNA]DM->Detect an IO device at port: %s"
+                    : "[PortNA]DM->Removed an IO device at port: %s.",
+            event.name.c_str());
+        if (event.name.find(m_config.interfaceClass) == std::string::npos) {
+            return;
+        }
+        SetWatchedKind(Port::kKindWinusb);
+        if (arrival) {
             StartArrival([this, path = event.name] { ProcessDevice(path); });
-            return;
-        case DeviceEvent::Kind::PortRemoval:
-            if (!comWatched) {
-                return;
-            }
-            SetWatchedKind(Port::kKindCom);
-            Log(Severity::Info, "[Port%d]DM->Removed an IO device.", port);
-            Report(port, DeviceWord::Removed);
-            return;
-        case DeviceEvent::Kind::InterfaceRemoval:
-            if (!usbWatched) {
-                return;
-            }
-            Log(Severity::Info, "[PortNA]DM->Removed an IO device at port: %s.", event.name.c_str());
-            if (event.name.find(m_config.interfaceClass) == std::string::npos) {
-                return;
-            }
-            SetWatchedKind(Port::kKindWinusb);
-            if (m_handler) {
-                const int number = static_cast<int>(PortManager::GetMappingNum(event.name.c_str()));
-                Report(number, DeviceWord::Removed);
-            }
-            return;
+        } else if (m_handler) {
+            Report(static_cast<int>(PortManager::GetMappingNum(event.name.c_str())), DeviceWord::Removed);
         }
     } catch (...) {
         Log(Severity::Info, "[PortNA]DM->Error when detect an IO device");
@@ -337,7 +324,7 @@ void DeviceManager::ProcessPort(int port) {
         return;
     }
     PortManager::EnumerateSerialDevices();
-    const auto text = halvex::detail::FriendlyNameCopy(port);
+    const auto text = PortLibrary::Default().SerialDevices().FriendlyNameCopy(port);
     if (!text) {
         return;
     }
@@ -352,8 +339,15 @@ void DeviceManager::ProcessPort(int port) {
 }
 
 int DeviceManager::GetDeviceType(int port) {
-    const int value =
-        vrdn::platform::BootDeviceProbe::ComBootDevice(vrdn::platform::ComNamespace::NameOf(port));
+    // The phone's COM device answers only while it is there; a phone gone
+    // since the enumeration leaves the value at 0, and nothing is finished.
+    const std::string name = vrdn::platform::ComNamespace::NameOf(port);
+    const auto path = vrdn::platform::ComNamespace::Resolve(name);
+    struct stat st {};
+    if (!path || stat(path->c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) {
+        return 0;
+    }
+    const int value = vrdn::platform::BootDeviceProbe::ComBootDevice(name);
     Log(Severity::Verbose, "[PortNA]DM->GetDeviceType finished");
     return value;
 }
@@ -446,7 +440,8 @@ void DeviceManager::SetUsbDeviceMode(int port, int probe) {
         // Never a port another holder still uses: wait for its release.
         for (int step = 0; step <= kHeldPortSteps && !m_stop; ++step) {
             bool held = false;
-            device = halvex::detail::GetUnheldPort(setting, Library().logger, &held);
+            device =
+                PortLibrary::Default().Registry().GetUnheld(setting, PortLibrary::Default().Logger(), &held);
             if (device || !held) {
                 break;
             }

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "IdleBudget.h"
-#include "LibraryState.h"
+#include "LogLine.h"
+#include "TimedTransfer.h"
 #include "halvex/PortException.h"
 #include "ostrel/ILogger.h"
 #include "vrdn/platform/clock.h"
@@ -54,16 +54,10 @@ SerialPort::SerialPort(const Port::PortSetting &setting, ILogger *logger) : m_lo
 SerialPort::~SerialPort() { Close(); }
 
 void SerialPort::Log(int severity, const char *format, ...) const {
-    if (!m_logger) {
-        return;
-    }
-    char message[kLogLimit + 1];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(message, sizeof(message), format, args);
+    halvex::detail::LogPortLineV(m_logger, severity, kSource, m_setting.portNumber, kLogLimit, format, args);
     va_end(args);
-    halvex::detail::LogLine(m_logger, severity, kSource, "[Port%d]SerialPort->%s", m_setting.portNumber,
-                            message);
 }
 
 void SerialPort::LogCode(const char *message, int code) const {
@@ -279,56 +273,27 @@ int SerialPort::WriteComPortWithTimeout(const unsigned char *buffer, unsigned le
     if (!m_logger || !m_handle || (!buffer && length > 0)) {
         return PortResult::Fail;
     }
-    halvex::detail::IdleBudget budget(timeoutSeconds);
-    unsigned done = 0;
-    for (;;) {
-        if (done >= length || m_abort) {
-            return PortResult::Ok;
-        }
-        const unsigned piece = std::min(length - done, kMaxPiece);
-        // WriteSome returns as soon as it made progress.
-        const long written = m_handle->WriteSome(buffer + done, piece, budget.CallWaitMs(UINT32_MAX));
-        if (written < 0) {
-            return PortResult::Fail;
-        }
-        if (written > 0) {
-            budget.Progress();
-            done += static_cast<unsigned>(written);
-        } else if (budget.Expired()) {
-            return PortResult::Fail;
-        }
-    }
+    // WriteSome returns as soon as it made progress.
+    const auto writeSome = [this](const unsigned char *data, unsigned size, uint32_t waitMs) {
+        return m_handle->WriteSome(data, size, waitMs);
+    };
+    return halvex::detail::TimedTransfer(timeoutSeconds, UINT32_MAX)
+        .Write(buffer, length, kMaxPiece, m_abort, writeSome);
 }
 
 int SerialPort::ReadComPortWithTimeout(unsigned char *buffer, unsigned length, int timeoutSeconds) {
     if (!m_logger || !m_handle) {
         return PortResult::Fail;
     }
-    if (length == 0) {
-        return PortResult::Ok;
-    }
-    if (!buffer) {
-        return PortResult::Fail;
-    }
-    halvex::detail::IdleBudget budget(timeoutSeconds);
-    unsigned got = 0;
-    for (;;) {
-        const long read = m_handle->Read(buffer + got, length - got);
-        if (read < 0) {
-            return PortResult::Fail;
-        }
-        if (read > 0) {
-            budget.Progress();
-            got += static_cast<unsigned>(read);
-            if (got == length) {
-                return PortResult::Ok;
-            }
-        } else if (budget.Expired()) {
-            std::printf("ReadComPortWithTimeout timeout = %d!\n", timeoutSeconds);
-            std::fflush(stdout);
-            return PortResult::Fail;
-        }
-    }
+    // Each read returns within the port's own read time-outs.
+    const auto readSome = [this](unsigned char *data, unsigned size, uint32_t) {
+        return m_handle->Read(data, size);
+    };
+    const auto timedOut = [timeoutSeconds] {
+        std::printf("ReadComPortWithTimeout timeout = %d!\n", timeoutSeconds);
+        std::fflush(stdout);
+    };
+    return halvex::detail::TimedTransfer(timeoutSeconds, UINT32_MAX).Read(buffer, length, readSome, timedOut);
 }
 
 int SerialPort::ReadUntil(char *out, unsigned size, unsigned lines, unsigned *count,

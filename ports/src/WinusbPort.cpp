@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "IdleBudget.h"
-#include "LibraryState.h"
+#include "LogLine.h"
+#include "TimedTransfer.h"
 #include "ostrel/ILogger.h"
 #include "vrdn/platform/usb_backend.h"
 #include "vrdn/platform/winusb_path.h"
@@ -21,13 +21,19 @@ constexpr size_t kOtpOffset1 = 8;
 constexpr size_t kOtpOffset2 = 30;
 constexpr uint8_t kOtpRequestType = 0xC0;
 constexpr uint8_t kOtpRequest = 1;
-constexpr size_t kMessageSize = 1024;
+constexpr size_t kMessageLimit = 1023; // characters of one message
 
 namespace usb = vrdn::platform::usb;
 
 bool Matches(const unsigned char *answer, const halvex::OtpReference &reference) {
     return std::memcmp(answer + kOtpOffset1, reference.atOffset8.data(), halvex::kOtpValueSize) == 0 &&
            std::memcmp(answer + kOtpOffset2, reference.atOffset30.data(), halvex::kOtpValueSize) == 0;
+}
+
+// The outcome of one bulk transfer for a timed loop: the bytes moved, or -1
+// when the transfer failed for another reason than its time-out.
+long Moved(int result, size_t moved) {
+    return (result == usb::kSuccess || result == usb::kErrorTimeout) ? static_cast<long>(moved) : -1;
 }
 
 } // namespace
@@ -42,28 +48,32 @@ WinusbPort::WinusbPort(const WinusbDeviceRecord &record, ILogger *logger)
 WinusbPort::~WinusbPort() = default;
 
 void WinusbPort::Log(int severity, const char *format, ...) const {
-    if (!m_logger) {
-        return;
-    }
-    char message[kMessageSize];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(message, sizeof(message), format, args);
+    halvex::detail::LogPortLineV(m_logger, severity, kSource, m_record.mappingNumber, kMessageLimit, format,
+                                 args);
     va_end(args);
-    halvex::detail::LogLine(m_logger, severity, kSource, "[Port%d]WinusbPort->%s", m_record.mappingNumber,
-                            message);
 }
 
+// The operations answered at once, in the order of Port; those a WinUSB port
+// does not serve answer 0 without doing anything.
 int WinusbPort::GetPortNumber() { return m_record.mappingNumber; }
 int WinusbPort::GetPortType() { return Port::kKindWinusb; }
 int WinusbPort::Reserved1() { return PortResult::NotImpl; }
 int WinusbPort::Reserved2() { return PortResult::NotImpl; }
 int WinusbPort::Reserved3() { return PortResult::NotImpl; }
-
-void WinusbPort::Interrupt() {
-    m_abort = true;
-    Log(Severity::Verbose, "User called interrupt.");
-}
+int WinusbPort::SetBaudRate(unsigned) { return PortResult::Ok; }
+bool WinusbPort::IsOpen() { return m_handle != nullptr; }
+int WinusbPort::Clear() { return PortResult::Ok; }
+int WinusbPort::WriteString(const char *) { return PortResult::Ok; }
+int WinusbPort::Write(const unsigned char *, unsigned) { return PortResult::Ok; }
+int WinusbPort::WriteFormat(const char *, ...) { return PortResult::Ok; }
+int WinusbPort::ReadUntil(char *, unsigned, unsigned, unsigned *, unsigned) { return PortResult::Ok; }
+int WinusbPort::Read(unsigned char *, int *) { return PortResult::Ok; }
+int WinusbPort::ReadByte(unsigned char *) { return PortResult::Ok; }
+int WinusbPort::WriteByte(int) { return PortResult::Ok; }
+int WinusbPort::WaitFor(const char *, char *, unsigned *, unsigned) { return PortResult::Ok; }
+int WinusbPort::SetRTS(bool) { return PortResult::Ok; }
 
 int WinusbPort::Open() {
     if (!m_logger) {
@@ -119,9 +129,6 @@ int WinusbPort::Open() {
     }
 }
 
-int WinusbPort::SetBaudRate(unsigned) { return PortResult::Ok; }
-bool WinusbPort::IsOpen() { return m_handle != nullptr; }
-
 int WinusbPort::Close() {
     if (!m_logger) {
         return PortResult::Handle;
@@ -135,11 +142,6 @@ int WinusbPort::Close() {
     return PortResult::Ok;
 }
 
-int WinusbPort::Clear() { return PortResult::Ok; }
-int WinusbPort::WriteString(const char *) { return PortResult::Ok; }
-int WinusbPort::Write(const unsigned char *, unsigned) { return PortResult::Ok; }
-int WinusbPort::WriteFormat(const char *, ...) { return PortResult::Ok; }
-
 int WinusbPort::Transfer(uint8_t pipe, unsigned char *data, size_t length, size_t *done, unsigned timeoutMs) {
     int result = m_handle->BulkTransfer(pipe, data, length, done, timeoutMs);
     if (result == usb::kErrorPipe && *done == 0) {
@@ -149,71 +151,40 @@ int WinusbPort::Transfer(uint8_t pipe, unsigned char *data, size_t length, size_
     return result;
 }
 
+void WinusbPort::Interrupt() {
+    m_abort = true;
+    Log(Severity::Verbose, "User called interrupt.");
+}
+
 int WinusbPort::WriteComPortWithTimeout(const unsigned char *buffer, unsigned length, int timeoutSeconds) {
     if (!m_logger || !m_handle || (!buffer && length > 0)) {
         return PortResult::Fail;
     }
-    halvex::detail::IdleBudget budget(timeoutSeconds);
-    unsigned done = 0;
-    for (;;) {
-        if (done >= length || m_abort) {
-            return PortResult::Ok;
-        }
-        const unsigned piece = std::min(length - done, kMaxPiece);
-        size_t written = 0;
-        const int result = Transfer(m_record.bulkOutPipe, const_cast<unsigned char *>(buffer + done), piece,
-                                    &written, budget.CallWaitMs(kPerCallLimitMs));
-        if (written > 0) {
-            budget.Progress();
-            done += static_cast<unsigned>(written);
-        }
-        if (result != usb::kSuccess && result != usb::kErrorTimeout) {
-            return PortResult::Fail;
-        }
-        if (written == 0 && budget.Expired()) {
-            return PortResult::Fail;
-        }
-    }
+    const auto bulkOut = [this](const unsigned char *data, unsigned size, uint32_t waitMs) {
+        size_t moved = 0;
+        const int result =
+            Transfer(m_record.bulkOutPipe, const_cast<unsigned char *>(data), size, &moved, waitMs);
+        return Moved(result, moved);
+    };
+    return halvex::detail::TimedTransfer(timeoutSeconds, kPerCallLimitMs)
+        .Write(buffer, length, kMaxPiece, m_abort, bulkOut);
 }
 
 int WinusbPort::ReadComPortWithTimeout(unsigned char *buffer, unsigned length, int timeoutSeconds) {
     if (!m_logger || !m_handle) {
         return PortResult::Fail;
     }
-    if (length == 0) {
-        return PortResult::Ok;
-    }
-    if (!buffer) {
-        return PortResult::Fail;
-    }
-    halvex::detail::IdleBudget budget(timeoutSeconds);
-    unsigned got = 0;
-    for (;;) {
-        size_t read = 0;
-        const int result = Transfer(m_record.bulkInPipe, buffer + got, length - got, &read,
-                                    budget.CallWaitMs(kPerCallLimitMs));
-        if (read > 0) {
-            budget.Progress();
-            got += static_cast<unsigned>(read);
-            if (got == length) {
-                return PortResult::Ok;
-            }
-        }
-        if (result != usb::kSuccess && result != usb::kErrorTimeout) {
-            return PortResult::Fail;
-        }
-        if (read == 0 && budget.Expired()) {
-            Log(Severity::Error, "ReadComPortWithTimeout timeout = %d!", timeoutSeconds);
-            return PortResult::Fail;
-        }
-    }
+    const auto bulkIn = [this](unsigned char *data, unsigned size, uint32_t waitMs) {
+        size_t moved = 0;
+        const int result = Transfer(m_record.bulkInPipe, data, size, &moved, waitMs);
+        return Moved(result, moved);
+    };
+    const auto timedOut = [this, timeoutSeconds] {
+        Log(Severity::Error, "ReadComPortWithTimeout timeout = %d!", timeoutSeconds);
+    };
+    return halvex::detail::TimedTransfer(timeoutSeconds, kPerCallLimitMs)
+        .Read(buffer, length, bulkIn, timedOut);
 }
-
-int WinusbPort::ReadUntil(char *, unsigned, unsigned, unsigned *, unsigned) { return PortResult::Ok; }
-int WinusbPort::Read(unsigned char *, int *) { return PortResult::Ok; }
-int WinusbPort::ReadByte(unsigned char *) { return PortResult::Ok; }
-int WinusbPort::WriteByte(int) { return PortResult::Ok; }
-int WinusbPort::WaitFor(const char *, char *, unsigned *, unsigned) { return PortResult::Ok; }
 
 int WinusbPort::ControlQuery(const char *name, char *out, int *length, int capacity) {
     if (!name || std::strcmp(name, kOtpQuery) != 0) {
@@ -245,5 +216,3 @@ int WinusbPort::ControlQuery(const char *name, char *out, int *length, int capac
     }
     return PortResult::Ok;
 }
-
-int WinusbPort::SetRTS(bool) { return PortResult::Ok; }

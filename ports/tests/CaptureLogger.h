@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -38,8 +39,17 @@ public:
         if (length > kLimit) {
             throw std::length_error("message too long");
         }
-        std::lock_guard lock(mutex_);
-        lines_.push_back({severity, file ? file : "", text.data()});
+        const Line line{severity, file ? file : "", text.data()};
+        std::function<void(const Line &)> hook;
+        {
+            std::lock_guard lock(mutex_);
+            lines_.push_back(line);
+            hook = hook_;
+        }
+        // On the logging thread, at the point the line is logged.
+        if (hook) {
+            hook(line);
+        }
         return true;
     }
     bool AddHandler(unsigned, bool, int, const char *, intptr_t, int) override { return true; }
@@ -78,6 +88,11 @@ public:
         return std::any_of(lines_.begin(), lines_.end(),
                            [&](const Line &line) { return line.text.find(part) != std::string::npos; });
     }
+    // Called with every line after it is kept.
+    void OnLine(std::function<void(const Line &)> hook) {
+        std::lock_guard lock(mutex_);
+        hook_ = std::move(hook);
+    }
     void Clear() {
         std::lock_guard lock(mutex_);
         lines_.clear();
@@ -86,6 +101,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<Line> lines_;
+    std::function<void(const Line &)> hook_;
 };
 
 } // namespace halvex::testing

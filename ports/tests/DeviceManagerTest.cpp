@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "CaptureLogger.h"
+#include "ExpectedCodes.h"
 #include "HandlerRecorder.h"
 #include "PortsEnvironment.h"
 #include "halvex/DeviceManager.h"
@@ -22,15 +23,8 @@
 #include "vrdn/platform/process.h"
 #include "vrdn/testing/TempDir.h"
 
-using halvex::testing::CaptureLogger;
-using halvex::testing::HandlerRecorder;
-using halvex::testing::kGuid;
-using halvex::testing::kVendorId;
-using halvex::testing::PortsEnvironment;
-using vrdn::phonesim::FakeUsbPhone;
-using vrdn::phonesim::ProgramModeResponder;
-using vrdn::phonesim::PtyTransport;
-using vrdn::phonesim::Scenario;
+using namespace halvex::testing;
+using namespace vrdn::phonesim;
 using vrdn::platform::FakeDeviceEventSource;
 using vrdn::platform::FakeUsbBackend;
 
@@ -63,7 +57,8 @@ protected:
         vrdn::platform::testing::ClearComBootDevices();
     }
 
-    DeviceManager *Start(int kind = Port::kKindUnknown) {
+    // kind: 0 not yet known, 1 COM, 4 WinUSB.
+    DeviceManager *Start(int kind = 0) {
         Port::PortSetting setting;
         setting.baudRate = 115200;
         setting.portKind = kind;
@@ -73,6 +68,22 @@ protected:
     }
     FakeUsbPhone::Identity Usb(uint16_t product, uint16_t revision, const std::string &serial) const {
         return {kVendorId, product, revision, serial, 1, {2}};
+    }
+    // A phone on COM number in the given boot device, not announced yet.
+    std::unique_ptr<PtyTransport> PublishCom(int number, int bootDevice) {
+        auto phone = std::make_unique<PtyTransport>();
+        EXPECT_TRUE(phone->Open());
+        EXPECT_TRUE(phone->Publish(env_.ComDir(), number));
+        vrdn::platform::testing::SetComBootDevice(Numbered("COM", number), bootDevice);
+        return phone;
+    }
+    // A WinUSB phone in program mode whose first writes fail, plugged in
+    // but not announced yet.
+    std::unique_ptr<FakeUsbPhone> ProgramPhoneFailingWrites(int failures) {
+        auto phone = std::make_unique<FakeUsbPhone>(bus_, Usb(0x2132, FakeUsbPhone::kProgramRevision, "P1"));
+        phone->Plug();
+        phone->InjectFault(FakeUsbBackend::kBulkOut, FakeUsbBackend::Fault::Error, failures);
+        return phone;
     }
     // Nothing more arrives for port within a short quiet time.
     void ExpectQuiet(int port, size_t count) {
@@ -101,6 +112,26 @@ TEST_F(DeviceManagerTest, ComPhoneInBootRom) {
     EXPECT_TRUE(phone->Record().Bytes().empty());
     EXPECT_TRUE(logger_.Has(Severity::Info, "[Port5]DM->Detect an IO device."));
     EXPECT_TRUE(logger_.Has(Severity::Info, "[Port5]DM->***BootDevice::BootROM (202)"));
+    EXPECT_TRUE(logger_.Has(Severity::Verbose, "[PortNA]DM->GetDeviceType finished"));
+}
+
+TEST_F(DeviceManagerTest, PhoneGoneBeforeItsProbeIsNotFinishedAndCountsAsBootRom) {
+    Start();
+    // Were it asked, the phone would say it runs its program.
+    const auto phone = PublishCom(5, Scenario::kProgram);
+    // The arrival lists COM5, then the phone leaves before its probe.
+    logger_.OnLine([dir = env_.ComDir()](const CaptureLogger::Line &line) {
+        if (line.text == "[Port5]PortManager->CountSerialDevices = 1") {
+            std::filesystem::remove(dir / "COM5");
+        }
+    });
+    events_->InjectPortArrival(5);
+    ASSERT_TRUE(logger_.WaitFor(Severity::Error, "[Port5]DM->Failed at GetPort()."));
+    logger_.OnLine({});
+    EXPECT_TRUE(logger_.Has(Severity::Info, "[Port5]DM->***dwDeviceType:0."));
+    EXPECT_TRUE(logger_.Has(Severity::Info, "[Port5]DM->***BootDevice::BootROM (202)"));
+    EXPECT_FALSE(logger_.Has(Severity::Verbose, "[PortNA]DM->GetDeviceType finished"));
+    EXPECT_EQ((std::vector<int>{0x101}), recorder_.Words(5));
 }
 
 TEST_F(DeviceManagerTest, ComPhoneInProgramModeGetsTheHandshakeThenComesBackInBootRom) {
@@ -141,14 +172,11 @@ TEST_F(DeviceManagerTest, RemovalIsExactlyRemoved) {
 
 TEST_F(DeviceManagerTest, ArrivalWaitsWhileAnotherHolderHasThePort) {
     Start();
-    PtyTransport phone;
-    ASSERT_TRUE(phone.Open());
-    ASSERT_TRUE(phone.Publish(env_.ComDir(), 5));
+    const auto phone = PublishCom(5, Scenario::kBootRom);
     // A loader still holds COM5 from the phone's previous visit.
-    Port *held = PortManager::GetPort(halvex::testing::ComSetting(5), &logger_);
+    Port *held = PortManager::GetPort(ComSetting(5), &logger_);
     ASSERT_NE(nullptr, held);
-    ASSERT_EQ(PortResult::Ok, held->Open());
-    vrdn::platform::testing::SetComBootDevice("COM5", Scenario::kBootRom);
+    ASSERT_EQ(expected::kOk, held->Open());
     events_->InjectPortArrival(5);
     ASSERT_TRUE(recorder_.WaitFor(5, 1));
     ExpectQuiet(5, 1);
@@ -231,10 +259,8 @@ TEST_F(DeviceManagerTest, WinusbPhoneInProgramModeGetsTheHandshake) {
 
 TEST_F(DeviceManagerTest, HandshakeThatNeverGoesThroughReportsRemoved) {
     Start();
-    FakeUsbPhone phone(bus_, Usb(0x2132, FakeUsbPhone::kProgramRevision, "P1"));
-    phone.Plug();
-    phone.InjectFault(FakeUsbBackend::kBulkOut, FakeUsbBackend::Fault::Error, 10);
-    events_->InjectInterfaceArrival(phone.InterfacePath(kGuid));
+    const auto phone = ProgramPhoneFailingWrites(10);
+    events_->InjectInterfaceArrival(phone->InterfacePath(kGuid));
     ASSERT_TRUE(recorder_.WaitFor(1, 2));
     // The arrival thread logs the failure after the handler call; releasing
     // the manager waits for that thread to end, so what follows is its whole
@@ -243,26 +269,24 @@ TEST_F(DeviceManagerTest, HandshakeThatNeverGoesThroughReportsRemoved) {
     EXPECT_EQ((std::vector<int>{0x104, 0x200}), recorder_.Words(1));
     EXPECT_TRUE(logger_.Has(Severity::Error, "[Port1]DM->Failed to set the device to download mode."));
     const auto lines = logger_.Lines();
-    EXPECT_EQ(DeviceManager::kHandshakeAttempts,
-              std::count_if(lines.begin(), lines.end(), [](const CaptureLogger::Line &line) {
+    // Ten attempts, each with its own write.
+    EXPECT_EQ(10, std::count_if(lines.begin(), lines.end(), [](const CaptureLogger::Line &line) {
                   return line.severity == Severity::Fatal &&
                          line.text == "[Port1]DM->SetUsbDeviceMod: Failed to write the com port.";
               }));
-    EXPECT_TRUE(phone.Record().Bytes().empty());
+    EXPECT_TRUE(phone->Record().Bytes().empty());
 }
 
 TEST_F(DeviceManagerTest, PortThatCannotBeOpenedAgainEndsTheHandshakeAtOnce) {
     Start();
-    FakeUsbPhone phone(bus_, Usb(0x2132, FakeUsbPhone::kProgramRevision, "P1"));
-    phone.Plug();
-    phone.InjectFault(FakeUsbBackend::kBulkOut, FakeUsbBackend::Fault::Error, 1);
-    bus_->LimitOpens(phone.DeviceId(), 1, vrdn::platform::usb::kErrorAccess);
-    events_->InjectInterfaceArrival(phone.InterfacePath(kGuid));
+    const auto phone = ProgramPhoneFailingWrites(1);
+    bus_->LimitOpens(phone->DeviceId(), 1, vrdn::platform::usb::kErrorAccess);
+    events_->InjectInterfaceArrival(phone->InterfacePath(kGuid));
     ASSERT_TRUE(recorder_.WaitFor(1, 2));
     EXPECT_EQ((std::vector<int>{0x104, 0x200}), recorder_.Words(1));
     EXPECT_TRUE(logger_.Has(Severity::Fatal, "[Port1]DM->SetUsbDeviceMod: Failed to write the com port."));
     EXPECT_TRUE(logger_.Has(Severity::Fatal, "[Port1]DM->SetUsbDeviceMod: Failed to open the com port."));
-    EXPECT_FALSE(bus_->IsClaimed(phone.DeviceId()));
+    EXPECT_FALSE(bus_->IsClaimed(phone->DeviceId()));
 }
 
 TEST_F(DeviceManagerTest, MappingNumbersSurviveReEnumerationAndRestart) {
@@ -285,7 +309,7 @@ TEST_F(DeviceManagerTest, MappingNumbersSurviveReEnumerationAndRestart) {
     EXPECT_NE(
         std::string::npos,
         vrdn::testing::TempDir::ReadFile(env_.MappingFile()).find("1:=\\\\?\\usb#vid_1234&pid_2132#KEEP1#"));
-    Start(Port::kKindWinusb);
+    Start(4); // WinUSB
     scenario_->LeaveUsb(byLocation, kGuid);
     ASSERT_TRUE(recorder_.WaitFor(2, 3));
     scenario_->ArriveUsb(byLocation, kGuid);
@@ -294,7 +318,7 @@ TEST_F(DeviceManagerTest, MappingNumbersSurviveReEnumerationAndRestart) {
 }
 
 TEST_F(DeviceManagerTest, RemovalOfAnUnseenPathTakesTheNextNumber) {
-    Start(Port::kKindWinusb);
+    Start(4); // WinUSB
     FakeUsbPhone seen(bus_, Usb(0xE720, 0x0202, "A"));
     scenario_->ArriveUsb(seen, kGuid);
     ASSERT_TRUE(recorder_.WaitFor(1, 2));
@@ -316,10 +340,10 @@ TEST_F(DeviceManagerTest, WatchedKindLocksOnTheFirstEvent) {
         bool usbSeen;
     };
     const Case cases[] = {
-        {"kind 0, COM first", Port::kKindUnknown, true, true, false},
-        {"kind 0, WinUSB first", Port::kKindUnknown, false, false, true},
-        {"kind 4", Port::kKindWinusb, true, false, true},
-        {"kind 1", Port::kKindCom, false, true, false},
+        {"kind 0, COM first", 0, true, true, false},
+        {"kind 0, WinUSB first", 0, false, false, true},
+        {"kind 4", 4, true, false, true},
+        {"kind 1", 1, false, true, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -454,7 +478,7 @@ TEST_F(DeviceManagerTest, UnreadableMappingFileRefusesTheManager) {
         EXPECT_STREQ("[PortNA]DM->Failed to GetWinusbList!", e.GetErrorMessage());
     }
     EXPECT_TRUE(logger_.Has(Severity::Error, "[PortNA]DM->GetWinusbList fail."));
-    setting.portKind = Port::kKindCom; // COM only: the file is not read
+    setting.portKind = 1; // COM only: the file is not read
     EXPECT_NE(nullptr, DeviceManager::GetDeviceManager(setting, &logger_));
 }
 

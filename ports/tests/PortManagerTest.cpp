@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "CaptureLogger.h"
+#include "ExpectedCodes.h"
 #include "PortsEnvironment.h"
 #include "halvex/PortException.h"
 #include "halvex/PortManager.h"
@@ -16,9 +17,7 @@
 #include "phonesim/PtyTransport.h"
 #include "vrdn/testing/TempDir.h"
 
-using halvex::testing::CaptureLogger;
-using halvex::testing::ComSetting;
-using halvex::testing::PortsEnvironment;
+using namespace halvex::testing;
 using vrdn::phonesim::PtyTransport;
 
 namespace {
@@ -62,7 +61,7 @@ protected:
     Port::PortSetting UsbSetting(int number) {
         Port::PortSetting setting;
         setting.portNumber = number;
-        setting.portKind = Port::kKindWinusb;
+        setting.portKind = 4; // WinUSB
         return setting;
     }
     std::string ReadMapping() const { return vrdn::testing::TempDir::ReadFile(env_.MappingFile()); }
@@ -127,7 +126,7 @@ TEST_F(PortManagerTest, OnePortPerNumberAndKind) {
     Port *com2 = PortManager::GetPort(ComSetting(2), &logger_);
     ASSERT_NE(nullptr, com2);
     EXPECT_NE(usb, com2);
-    EXPECT_EQ(Port::kKindCom, com2->GetPortType());
+    EXPECT_EQ(1, com2->GetPortType());
     EXPECT_EQ(usb, PortManager::GetPort(UsbSetting(2), &logger_));
 
     PortManager::ReleasePort(com);
@@ -137,7 +136,7 @@ TEST_F(PortManagerTest, OnePortPerNumberAndKind) {
         PortManager::ReleasePort(com);
         FAIL() << "no exception";
     } catch (const PortException &e) {
-        EXPECT_EQ(PortResult::ReleaseFailed, e.GetErrorCode());
+        EXPECT_EQ(expected::kReleaseFailed, e.GetErrorCode());
         EXPECT_STREQ("Failed to release the COM port!", e.GetErrorMessage());
     }
     EXPECT_TRUE(logger_.Has(
@@ -150,11 +149,11 @@ TEST_F(PortManagerTest, OnePortPerNumberAndKind) {
 TEST_F(PortManagerTest, ReleaseClosesAnOpenPort) {
     auto &phone = Publish(5);
     Port *port = PortManager::GetPort(ComSetting(5), &logger_);
-    ASSERT_EQ(PortResult::Ok, port->Open());
+    ASSERT_EQ(expected::kOk, port->Open());
     PortManager::ReleasePort(port);
     // The line is free again: a new port opens it.
     Port *next = PortManager::GetPort(ComSetting(5), &logger_);
-    EXPECT_EQ(PortResult::Ok, next->Open());
+    EXPECT_EQ(expected::kOk, next->Open());
     (void)phone;
 }
 
@@ -184,7 +183,7 @@ TEST_F(PortManagerTest, ProcessExitNeverUsesTheLoggerOfAPortLeftOpen) {
                 }
                 ILogger *logger = c.make();
                 Port *port = PortManager::GetPort(ComSetting(5), logger);
-                if (!port || port->Open() != PortResult::Ok) {
+                if (!port || port->Open() != expected::kOk) {
                     _exit(11);
                 }
                 c.release(logger);
@@ -240,6 +239,11 @@ TEST_F(PortManagerTest, MappingFileExample) {
     EXPECT_EQ(3u, PortManager::GetMappingNum("D#z#g"));
     ASSERT_TRUE(PortManager::UpdateWinusbList());
     EXPECT_EQ("1:=A#x#g\n2:=C#y#h\n3:=D#z#g\n", ReadMapping());
+    for (const char *line : {"Port:1 on A#x#g.", "Port:2 on C#y#h.", "Port:3 on D#z#g."}) {
+        EXPECT_TRUE(logger_.Has(Severity::Info,
+                                std::string("[PortNA]PortManager->Success to update mapping file. ") + line))
+            << line;
+    }
     // The list is empty until it is read again.
     EXPECT_EQ(1u, PortManager::GetMappingNum("E#w#g"));
     ASSERT_TRUE(PortManager::GetWinusbList());
@@ -299,6 +303,8 @@ TEST_F(PortManagerTest, FailedReplaceKeepsWhatWasThereAndLeavesNoTemporaryFile) 
     std::filesystem::create_directories(env_.MappingFile() / "kept");
     EXPECT_FALSE(PortManager::UpdateWinusbList());
     EXPECT_TRUE(logger_.Has(Severity::Error, "[PortNA]PortManager->Failed to open mapping file.\n"));
+    // The record never reached a file: no success is claimed for it.
+    EXPECT_FALSE(logger_.Contains("Success to update mapping file"));
     EXPECT_TRUE(std::filesystem::is_directory(env_.MappingFile() / "kept"));
     size_t entries = 0;
     for (const auto &entry : std::filesystem::directory_iterator(env_.StateDir())) {
@@ -313,7 +319,7 @@ TEST_F(PortManagerTest, DllVersionIsCutToTheBuffer) {
     char out[4] = {'x', 'x', 'x', 'x'};
     EXPECT_EQ(0, manager.GetDllVersion(out, sizeof(out)));
     EXPECT_EQ('\0', out[3]);
-    EXPECT_EQ(PortResult::Fail, manager.GetDllVersion(nullptr, 4));
+    EXPECT_EQ(expected::kFail, manager.GetDllVersion(nullptr, 4));
 }
 
 } // namespace

@@ -48,7 +48,7 @@ inline Port::PortSetting ComSetting(int number, uint32_t baud = 115200) {
     setting.portNumber = number;
     setting.baudRate = baud;
     setting.dataBits = 8;
-    setting.portKind = Port::kKindCom;
+    setting.portKind = 1; // COM
     return setting;
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "CaptureLogger.h"
+#include "ExpectedCodes.h"
 #include "PortsEnvironment.h"
 #include "halvex/PortException.h"
 #include "halvex/PortManager.h"
@@ -16,9 +17,7 @@
 #include "phonesim/PtyTransport.h"
 #include "phonesim/ScriptResponder.h"
 
-using halvex::testing::CaptureLogger;
-using halvex::testing::ComSetting;
-using halvex::testing::PortsEnvironment;
+using namespace halvex::testing;
 using vrdn::phonesim::PtyTransport;
 
 namespace {
@@ -37,7 +36,7 @@ protected:
     }
     std::unique_ptr<SerialPort> OpenPort(Port::PortSetting setting = ComSetting(kPort)) {
         auto port = std::make_unique<SerialPort>(setting, &logger_);
-        EXPECT_EQ(PortResult::Ok, port->Open());
+        EXPECT_EQ(expected::kOk, port->Open());
         return port;
     }
 
@@ -55,10 +54,10 @@ TEST_F(SerialPortTest, BytesCrossBothWaysUnchangedInRawMode) {
     // As a loader gets it: from the registry, then opened.
     Port *port = PortManager::GetPort(ComSetting(kPort), &logger_);
     ASSERT_NE(nullptr, port);
-    ASSERT_EQ(PortResult::Ok, port->Open());
-    ASSERT_EQ(PortResult::Ok, port->WriteComPortWithTimeout(special.data(), special.size(), 2));
+    ASSERT_EQ(expected::kOk, port->Open());
+    ASSERT_EQ(expected::kOk, port->WriteComPortWithTimeout(special.data(), special.size(), 2));
     std::vector<uint8_t> back(special.size());
-    ASSERT_EQ(PortResult::Ok, port->ReadComPortWithTimeout(back.data(), back.size(), 2));
+    ASSERT_EQ(expected::kOk, port->ReadComPortWithTimeout(back.data(), back.size(), 2));
     EXPECT_EQ(special, back);
     EXPECT_TRUE(script->Done());
     EXPECT_TRUE(phone_->Record().Violations().empty());
@@ -71,13 +70,13 @@ TEST_F(SerialPortTest, SecondOpenOfTheSamePortFailsWhileTheFirstHoldsIt) {
     Publish();
     auto first = OpenPort();
     SerialPort second(ComSetting(kPort), &logger_);
-    EXPECT_EQ(PortResult::Fail, second.Open());
+    EXPECT_EQ(expected::kFail, second.Open());
     EXPECT_FALSE(second.IsOpen());
     EXPECT_TRUE(
         logger_.Has(Severity::Error,
                     "[Port5]SerialPort->Failed to open the COM port (CreateFile return invalid handle)!"));
-    EXPECT_EQ(PortResult::Ok, first->Close());
-    EXPECT_EQ(PortResult::Ok, second.Open());
+    EXPECT_EQ(expected::kOk, first->Close());
+    EXPECT_EQ(expected::kOk, second.Open());
 }
 
 TEST_F(SerialPortTest, SilentPhoneEndsTheTimedReadWithTheTimeoutText) {
@@ -85,7 +84,7 @@ TEST_F(SerialPortTest, SilentPhoneEndsTheTimedReadWithTheTimeoutText) {
     auto port = OpenPort();
     unsigned char buffer[4];
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(PortResult::Fail, port->ReadComPortWithTimeout(buffer, sizeof(buffer), 1));
+    EXPECT_EQ(expected::kFail, port->ReadComPortWithTimeout(buffer, sizeof(buffer), 1));
     EXPECT_EQ("ReadComPortWithTimeout timeout = 1!\n", ::testing::internal::GetCapturedStdout());
 }
 
@@ -94,7 +93,7 @@ TEST_F(SerialPortTest, PhoneHangingUpFailsTheReadInsteadOfReturningNothing) {
     auto port = OpenPort();
     phone_->HangUp();
     unsigned char buffer[4];
-    EXPECT_EQ(PortResult::Fail, port->ReadComPortWithTimeout(buffer, sizeof(buffer), 5));
+    EXPECT_EQ(expected::kFail, port->ReadComPortWithTimeout(buffer, sizeof(buffer), 5));
 }
 
 TEST_F(SerialPortTest, PartOfTheAnswerThenSilenceIsStillATimeout) {
@@ -103,7 +102,7 @@ TEST_F(SerialPortTest, PartOfTheAnswerThenSilenceIsStillATimeout) {
     phone_->Send(std::vector<uint8_t>{1, 2});
     unsigned char buffer[4] = {};
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(PortResult::Fail, port->ReadComPortWithTimeout(buffer, sizeof(buffer), 1));
+    EXPECT_EQ(expected::kFail, port->ReadComPortWithTimeout(buffer, sizeof(buffer), 1));
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(1, buffer[0]);
     EXPECT_EQ(2, buffer[1]);
@@ -123,25 +122,25 @@ TEST_F(SerialPortTest, OpenChecksTheSettings) {
         return setting;
     };
     const Case cases[] = {
-        {"port 0", with([](auto &s) { s.portNumber = 0; }), PortResult::Fail, nullptr},
-        {"port 256", with([](auto &s) { s.portNumber = 256; }), PortResult::Fail, nullptr},
-        {"parity 5", with([](auto &s) { s.parity = 5; }), PortResult::Fail, nullptr},
-        {"stop bits 3", with([](auto &s) { s.stopBits = 3; }), PortResult::Fail, nullptr},
-        {"flow 6", with([](auto &s) { s.flowControl = 6; }), PortResult::Fail, nullptr},
-        {"data bits 9", with([](auto &s) { s.dataBits = 9; }), PortResult::Fail,
+        {"port 0", with([](auto &s) { s.portNumber = 0; }), expected::kFail, nullptr},
+        {"port 256", with([](auto &s) { s.portNumber = 256; }), expected::kFail, nullptr},
+        {"parity 5", with([](auto &s) { s.parity = 5; }), expected::kFail, nullptr},
+        {"stop bits 3", with([](auto &s) { s.stopBits = 3; }), expected::kFail, nullptr},
+        {"flow 6", with([](auto &s) { s.flowControl = 6; }), expected::kFail, nullptr},
+        {"data bits 9", with([](auto &s) { s.dataBits = 9; }), expected::kFail,
          "Failed to SetState. Close the COM port. Return E_FAIL."},
         {"mark parity, two stop bits, xon/xoff", with([](auto &s) {
              s.parity = 3;
              s.stopBits = 2;
              s.flowControl = 5;
          }),
-         PortResult::Ok, nullptr},
+         expected::kOk, nullptr},
         {"space parity, hardware flow, 921600", with([](auto &s) {
              s.parity = 4;
              s.flowControl = 1;
              s.baudRate = 921600;
          }),
-         PortResult::Ok, nullptr},
+         expected::kOk, nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,8 +148,8 @@ TEST_F(SerialPortTest, OpenChecksTheSettings) {
         SerialPort port(c.setting, &logger_);
         EXPECT_EQ(c.result, port.Open());
         // A refused configuration leaves the port closed.
-        EXPECT_EQ(c.result == PortResult::Ok, port.IsOpen());
-        if (c.result != PortResult::Ok && c.setting.portNumber == kPort) {
+        EXPECT_EQ(c.result == expected::kOk, port.IsOpen());
+        if (c.result != expected::kOk && c.setting.portNumber == kPort) {
             EXPECT_TRUE(logger_.Contains("Exception in call to Initialize COM port."));
         }
         if (c.logged) {
@@ -162,7 +161,7 @@ TEST_F(SerialPortTest, OpenChecksTheSettings) {
 TEST_F(SerialPortTest, NumbersOneAndTwoFiftyFivePassTheRangeCheck) {
     for (const int number : {1, 255}) {
         SerialPort port(ComSetting(number), &logger_);
-        EXPECT_EQ(PortResult::Fail, port.Open()); // no such entry
+        EXPECT_EQ(expected::kFail, port.Open()); // no such entry
         EXPECT_TRUE(logger_.Contains("Failed to open the COM port (CreateFile return invalid handle)!"));
         EXPECT_FALSE(logger_.Contains("The port number is wrong"));
         logger_.Clear();
@@ -171,7 +170,7 @@ TEST_F(SerialPortTest, NumbersOneAndTwoFiftyFivePassTheRangeCheck) {
 
 TEST_F(SerialPortTest, WrongKindThrowsFromTheConstructor) {
     Port::PortSetting setting = ComSetting(kPort);
-    setting.portKind = Port::kKindWinusb;
+    setting.portKind = 4; // WinUSB
     try {
         SerialPort port(setting, &logger_);
         FAIL() << "no exception";
@@ -188,35 +187,35 @@ TEST_F(SerialPortTest, PortWithoutLoggerRefusesWork) {
     int length = 4;
     unsigned count = 0;
     char text[8] = {};
-    EXPECT_EQ(PortResult::Fail, port.Open());
-    EXPECT_EQ(PortResult::Fail, port.SetBaudRate(9600));
-    EXPECT_EQ(PortResult::Fail, port.Clear());
-    EXPECT_EQ(PortResult::Fail, port.WriteString("x"));
-    EXPECT_EQ(PortResult::Fail, port.Write(buffer, 1));
-    EXPECT_EQ(PortResult::Fail, port.WriteFormat("%d", 1));
-    EXPECT_EQ(PortResult::Fail, port.WriteComPortWithTimeout(buffer, 1, 1));
-    EXPECT_EQ(PortResult::Fail, port.ReadComPortWithTimeout(buffer, 1, 1));
-    EXPECT_EQ(PortResult::Fail, port.ReadUntil(text, sizeof(text), 1, &count, 1));
-    EXPECT_EQ(PortResult::Fail, port.Read(buffer, &length));
-    EXPECT_EQ(PortResult::Fail, port.WriteByte(1));
-    EXPECT_EQ(PortResult::Fail, port.WaitFor("x", text, &count, 1));
-    EXPECT_EQ(PortResult::Fail, port.SetRTS(true));
-    EXPECT_EQ(PortResult::Handle, port.Close());
-    EXPECT_EQ(PortResult::NotImpl, port.ControlQuery("OTPStatus", text, &length, 8));
-    EXPECT_EQ(PortResult::NotImpl, port.Reserved1());
+    EXPECT_EQ(expected::kFail, port.Open());
+    EXPECT_EQ(expected::kFail, port.SetBaudRate(9600));
+    EXPECT_EQ(expected::kFail, port.Clear());
+    EXPECT_EQ(expected::kFail, port.WriteString("x"));
+    EXPECT_EQ(expected::kFail, port.Write(buffer, 1));
+    EXPECT_EQ(expected::kFail, port.WriteFormat("%d", 1));
+    EXPECT_EQ(expected::kFail, port.WriteComPortWithTimeout(buffer, 1, 1));
+    EXPECT_EQ(expected::kFail, port.ReadComPortWithTimeout(buffer, 1, 1));
+    EXPECT_EQ(expected::kFail, port.ReadUntil(text, sizeof(text), 1, &count, 1));
+    EXPECT_EQ(expected::kFail, port.Read(buffer, &length));
+    EXPECT_EQ(expected::kFail, port.WriteByte(1));
+    EXPECT_EQ(expected::kFail, port.WaitFor("x", text, &count, 1));
+    EXPECT_EQ(expected::kFail, port.SetRTS(true));
+    EXPECT_EQ(expected::kHandle, port.Close());
+    EXPECT_EQ(expected::kNotImpl, port.ControlQuery("OTPStatus", text, &length, 8));
+    EXPECT_EQ(expected::kNotImpl, port.Reserved1());
 }
 
 TEST_F(SerialPortTest, ClosedPortFailsAndSetBaudRateThrows) {
     SerialPort port(ComSetting(kPort), &logger_);
     unsigned char byte = 0;
-    EXPECT_EQ(PortResult::Fail, port.Close());
-    EXPECT_EQ(PortResult::Fail, port.ReadByte(&byte));
-    EXPECT_EQ(PortResult::Fail, port.Clear());
+    EXPECT_EQ(expected::kFail, port.Close());
+    EXPECT_EQ(expected::kFail, port.ReadByte(&byte));
+    EXPECT_EQ(expected::kFail, port.Clear());
     try {
         port.SetBaudRate(9600);
         FAIL() << "no exception";
     } catch (const PortException &e) {
-        EXPECT_EQ(PortResult::NotOpen, e.GetErrorCode());
+        EXPECT_EQ(expected::kNotOpen, e.GetErrorCode());
         EXPECT_STREQ("The port is not open!", e.GetErrorMessage());
     }
 }
@@ -226,18 +225,18 @@ TEST_F(SerialPortTest, ZeroLengthsReturnAtOnce) {
     auto port = OpenPort();
     unsigned char buffer[1];
     int length = 0;
-    EXPECT_EQ(PortResult::Ok, port->Read(buffer, &length));
+    EXPECT_EQ(expected::kOk, port->Read(buffer, &length));
     EXPECT_EQ(0, length);
-    EXPECT_EQ(PortResult::Ok, port->ReadComPortWithTimeout(buffer, 0, 1));
-    EXPECT_EQ(PortResult::Ok, port->WriteComPortWithTimeout(buffer, 0, 1));
+    EXPECT_EQ(expected::kOk, port->ReadComPortWithTimeout(buffer, 0, 1));
+    EXPECT_EQ(expected::kOk, port->WriteComPortWithTimeout(buffer, 0, 1));
 }
 
 TEST_F(SerialPortTest, SetBaudRate) {
     Publish();
     auto port = OpenPort();
-    EXPECT_EQ(PortResult::Fail, port->SetBaudRate(0));
+    EXPECT_EQ(expected::kFail, port->SetBaudRate(0));
     EXPECT_TRUE(logger_.Has(Severity::Error, "[Port5]SerialPort->Invalid baud rate!"));
-    EXPECT_EQ(PortResult::Ok, port->SetBaudRate(921600));
+    EXPECT_EQ(expected::kOk, port->SetBaudRate(921600));
     EXPECT_TRUE(logger_.Has(Severity::Verbose, "[Port5]SerialPort->Set baudrate to 921600\r\n"));
 }
 
@@ -254,26 +253,26 @@ TEST_F(SerialPortTest, ReadUntilLimits) {
         }
         return 0;
     };
-    EXPECT_EQ(PortResult::ZeroTimeout, code([&] { port->ReadUntil(out, 10001, 1, &count, 0); }));
-    EXPECT_EQ(PortResult::TooBig, code([&] { port->ReadUntil(out, 10001, 1, &count, 1); }));
+    EXPECT_EQ(expected::kZeroTimeout, code([&] { port->ReadUntil(out, 10001, 1, &count, 0); }));
+    EXPECT_EQ(expected::kTooBig, code([&] { port->ReadUntil(out, 10001, 1, &count, 1); }));
     std::vector<char> big(10000);
     phone_->Send(std::string("a\n"));
-    EXPECT_EQ(PortResult::Ok, port->ReadUntil(big.data(), 10000, 1, &count, 1));
+    EXPECT_EQ(expected::kOk, port->ReadUntil(big.data(), 10000, 1, &count, 1));
     EXPECT_EQ(2u, count);
     EXPECT_STREQ("a\n", big.data());
 
     // Size 1 has no room for a byte: it ends at the first attempt and the
     // byte waiting on the line stays there.
     phone_->Send(std::string("z"));
-    EXPECT_EQ(PortResult::BufferFull, port->ReadUntil(out, 1, 1, &count, 1));
+    EXPECT_EQ(expected::kBufferFull, port->ReadUntil(out, 1, 1, &count, 1));
     EXPECT_EQ(0u, count);
     // Zero lines read at most one byte.
-    EXPECT_EQ(PortResult::Ok, port->ReadUntil(out, sizeof(out), 0, &count, 1));
+    EXPECT_EQ(expected::kOk, port->ReadUntil(out, sizeof(out), 0, &count, 1));
     EXPECT_EQ(1u, count);
     EXPECT_STREQ("z", out);
     // Size 3: two bytes fill it.
     phone_->Send(std::string("xyz\n"));
-    EXPECT_EQ(PortResult::BufferFull, port->ReadUntil(out, 3, 1, &count, 1));
+    EXPECT_EQ(expected::kBufferFull, port->ReadUntil(out, 3, 1, &count, 1));
     EXPECT_EQ(2u, count);
     EXPECT_STREQ("xy", out);
 }
@@ -284,7 +283,7 @@ TEST_F(SerialPortTest, ReadUntilTimesOut) {
     char out[16];
     unsigned count = 0;
     phone_->Send(std::string("ab"));
-    EXPECT_EQ(PortResult::Timeout, port->ReadUntil(out, sizeof(out), 1, &count, 1));
+    EXPECT_EQ(expected::kTimeout, port->ReadUntil(out, sizeof(out), 1, &count, 1));
     EXPECT_EQ(2u, count);
     EXPECT_TRUE(logger_.Has(Severity::Error, "[Port5]SerialPort->Timeout."));
     EXPECT_TRUE(logger_.Contains("<Receive Bytes=2>ab</Receive>"));
@@ -301,7 +300,7 @@ TEST_F(SerialPortTest, WaitForNeedsTheTextAndALineFeed) {
 
     length = sizeof(out);
     phone_->Send(std::string("boot ok\r\n"));
-    EXPECT_EQ(PortResult::Ok, port->WaitFor("ok", out, &length, 1));
+    EXPECT_EQ(expected::kOk, port->WaitFor("ok", out, &length, 1));
     EXPECT_EQ(10u, length); // bytes collected + 1
     EXPECT_STREQ("boot ok\r\n", out);
     EXPECT_TRUE(logger_.Contains("<Receive Bytes=\"9\">boot ok\r\n</Receive>"));
@@ -318,13 +317,13 @@ TEST_F(SerialPortTest, InterruptStopsWritesAndTheNextLineRead) {
     auto port = OpenPort();
     port->Interrupt();
     const unsigned char data[] = {1, 2, 3};
-    EXPECT_EQ(PortResult::Ok, port->Write(data, sizeof(data)));
-    EXPECT_EQ(PortResult::Ok, port->WriteComPortWithTimeout(data, sizeof(data), 1));
+    EXPECT_EQ(expected::kOk, port->Write(data, sizeof(data)));
+    EXPECT_EQ(expected::kOk, port->WriteComPortWithTimeout(data, sizeof(data), 1));
     char out[8];
     unsigned count = 0;
-    EXPECT_EQ(PortResult::Interrupted, port->ReadUntil(out, sizeof(out), 1, &count, 1));
+    EXPECT_EQ(expected::kInterrupted, port->ReadUntil(out, sizeof(out), 1, &count, 1));
     // The flag is cleared: writes go out again.
-    EXPECT_EQ(PortResult::Ok, port->WriteComPortWithTimeout(data, sizeof(data), 1));
+    EXPECT_EQ(expected::kOk, port->WriteComPortWithTimeout(data, sizeof(data), 1));
     ASSERT_TRUE(phone_->Record().WaitForBytes(3, std::chrono::seconds(2)));
     EXPECT_EQ(std::vector<uint8_t>(data, data + 3), phone_->Record().Bytes());
     EXPECT_TRUE(logger_.Has(Severity::Verbose, "[Port5]SerialPort->User called interrupt."));
@@ -336,11 +335,11 @@ TEST_F(SerialPortTest, WritesAndTheirSendRecords) {
     EXPECT_THROW(port->Write(nullptr, 3), PortException);
     // Each text write empties the queues first: the phone takes every
     // write in before the next goes out.
-    EXPECT_EQ(PortResult::Ok, port->WriteString("AT\r"));
+    EXPECT_EQ(expected::kOk, port->WriteString("AT\r"));
     ASSERT_TRUE(phone_->Record().WaitForBytes(3, std::chrono::seconds(2)));
-    EXPECT_EQ(PortResult::Ok, port->WriteFormat("N=%d;", 42));
+    EXPECT_EQ(expected::kOk, port->WriteFormat("N=%d;", 42));
     ASSERT_TRUE(phone_->Record().WaitForBytes(8, std::chrono::seconds(2)));
-    EXPECT_EQ(PortResult::Ok, port->WriteByte(0x141)); // low byte only
+    EXPECT_EQ(expected::kOk, port->WriteByte(0x141)); // low byte only
     ASSERT_TRUE(phone_->Record().WaitForBytes(9, std::chrono::seconds(2)));
     EXPECT_EQ(std::vector<uint8_t>({'A', 'T', '\r', 'N', '=', '4', '2', ';', 0x41}),
               phone_->Record().Bytes());
@@ -353,7 +352,7 @@ TEST_F(SerialPortTest, LongTrafficIsCutToFitTheLoggerAndNeverThrows) {
     Publish();
     auto port = OpenPort();
     std::vector<unsigned char> data(9000, 'x');
-    EXPECT_EQ(PortResult::Ok, port->Write(data.data(), static_cast<unsigned>(data.size())));
+    EXPECT_EQ(expected::kOk, port->Write(data.data(), static_cast<unsigned>(data.size())));
     bool found = false;
     for (const auto &line : logger_.Lines()) {
         if (line.text.find("<Send Bytes=9000>") != std::string::npos) {
@@ -382,8 +381,8 @@ TEST_F(SerialPortTest, TrafficLevelOutsideTheSeveritiesCountsAsZero) {
 TEST_F(SerialPortTest, RtsOnAPtyIsNotAnError) {
     Publish();
     auto port = OpenPort();
-    EXPECT_EQ(PortResult::Ok, port->SetRTS(true));
-    EXPECT_EQ(PortResult::Ok, port->SetRTS(false));
+    EXPECT_EQ(expected::kOk, port->SetRTS(true));
+    EXPECT_EQ(expected::kOk, port->SetRTS(false));
     EXPECT_TRUE(logger_.Has(Severity::Verbose, "[Port5]SerialPort->Reset RTS"));
 }
 
@@ -401,7 +400,7 @@ TEST_F(SerialPortTest, PartialWriteContinuesWithTheRest) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         phone_->SetRefuseWrites(false);
     });
-    EXPECT_EQ(PortResult::Ok,
+    EXPECT_EQ(expected::kOk,
               port->WriteComPortWithTimeout(data.data(), static_cast<unsigned>(data.size()), 5));
     release.join();
     ASSERT_TRUE(phone_->Record().WaitForBytes(data.size(), std::chrono::seconds(5)));
@@ -429,7 +428,7 @@ TEST_F(SerialPortTest, TimedWriteEndsOnceNothingWentOutForItsTimeout) {
     }
     writer.join();
     ASSERT_TRUE(ended) << "a write without progress outlasted its 1 s time-out by more than 29 s";
-    EXPECT_EQ(PortResult::Fail, outcome.get());
+    EXPECT_EQ(expected::kFail, outcome.get());
     EXPECT_GE(elapsed, 1s);
 }
 
@@ -458,7 +457,7 @@ TEST_F(SerialPortTest, TimedWriteToASlowPhoneCountsOnlyTimeWithoutProgress) {
             }
         }
     });
-    EXPECT_EQ(PortResult::Ok,
+    EXPECT_EQ(expected::kOk,
               port->WriteComPortWithTimeout(data.data(), static_cast<unsigned>(data.size()), 2));
     slowPhone.join();
     EXPECT_EQ(data, received);

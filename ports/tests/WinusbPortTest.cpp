@@ -5,14 +5,14 @@
 #include <cstring>
 
 #include "CaptureLogger.h"
+#include "ExpectedCodes.h"
 #include "PortsEnvironment.h"
 #include "halvex/WinusbPort.h"
 #include "phonesim/FakeUsbPhone.h"
 #include "phonesim/ScriptResponder.h"
 #include "vrdn/platform/fake_usb_backend.h"
 
-using halvex::testing::CaptureLogger;
-using halvex::testing::PortsEnvironment;
+using namespace halvex::testing;
 using vrdn::phonesim::FakeUsbPhone;
 using vrdn::platform::FakeUsbBackend;
 
@@ -28,15 +28,14 @@ protected:
     WinusbDeviceRecord Record(const FakeUsbPhone &phone) const {
         WinusbDeviceRecord record;
         record.mappingNumber = kNumber;
-        std::snprintf(record.devicePath, sizeof(record.devicePath), "%s",
-                      phone.InterfacePath(halvex::testing::kGuid).c_str());
+        std::snprintf(record.devicePath, sizeof(record.devicePath), "%s", phone.InterfacePath(kGuid).c_str());
         return record;
     }
 
     PortsEnvironment env_;
     CaptureLogger logger_;
     std::shared_ptr<FakeUsbBackend> bus_ = std::make_shared<FakeUsbBackend>();
-    FakeUsbPhone::Identity identity_{halvex::testing::kVendorId, 0xE720, 0x0202, "SN1", 1, {2}};
+    FakeUsbPhone::Identity identity_{kVendorId, 0xE720, 0x0202, "SN1", 1, {2}};
 };
 
 TEST_F(WinusbPortTest, OnlyTheLoaderOperationsDoWork) {
@@ -45,19 +44,19 @@ TEST_F(WinusbPortTest, OnlyTheLoaderOperationsDoWork) {
     WinusbPort port(Record(phone), &logger_);
     EXPECT_EQ(4, port.GetPortType());
     EXPECT_EQ(kNumber, port.GetPortNumber());
-    ASSERT_EQ(PortResult::Ok, port.Open());
+    ASSERT_EQ(expected::kOk, port.Open());
     unsigned char buffer[8] = {};
     int length = 5;
     unsigned count = 7;
     char text[8] = {};
-    EXPECT_EQ(PortResult::Ok, port.Write(buffer, 8));
-    EXPECT_EQ(PortResult::Ok, port.WriteString("x"));
-    EXPECT_EQ(PortResult::Ok, port.Read(buffer, &length));
+    EXPECT_EQ(expected::kOk, port.Write(buffer, 8));
+    EXPECT_EQ(expected::kOk, port.WriteString("x"));
+    EXPECT_EQ(expected::kOk, port.Read(buffer, &length));
     EXPECT_EQ(5, length);
-    EXPECT_EQ(PortResult::Ok, port.ReadUntil(text, sizeof(text), 1, &count, 1));
+    EXPECT_EQ(expected::kOk, port.ReadUntil(text, sizeof(text), 1, &count, 1));
     EXPECT_EQ(7u, count);
-    EXPECT_EQ(PortResult::Ok, port.WaitFor("x", text, &count, 1));
-    EXPECT_EQ(PortResult::NotImpl, port.Reserved2());
+    EXPECT_EQ(expected::kOk, port.WaitFor("x", text, &count, 1));
+    EXPECT_EQ(expected::kNotImpl, port.Reserved2());
     EXPECT_TRUE(bus_->OutBytes(phone.DeviceId()).empty());
     EXPECT_TRUE(
         logger_.Has(Severity::Verbose, "[Port3]WinusbPort->Endpoint index: 0 Pipe type: Bulk Pipe ID: 81"));
@@ -67,21 +66,21 @@ TEST_F(WinusbPortTest, CloseReleasesTheInterfaceAndASecondCloseFails) {
     FakeUsbPhone phone(bus_, identity_);
     phone.Plug();
     WinusbPort port(Record(phone), &logger_);
-    ASSERT_EQ(PortResult::Ok, port.Open());
+    ASSERT_EQ(expected::kOk, port.Open());
     EXPECT_TRUE(bus_->IsClaimed(phone.DeviceId()));
-    EXPECT_EQ(PortResult::Ok, port.Close());
+    EXPECT_EQ(expected::kOk, port.Close());
     EXPECT_FALSE(bus_->IsClaimed(phone.DeviceId()));
-    EXPECT_EQ(PortResult::Fail, port.Close());
+    EXPECT_EQ(expected::kFail, port.Close());
     EXPECT_TRUE(logger_.Has(Severity::Verbose, "[Port3]WinusbPort->Closed Port3"));
     WinusbPort silent(Record(phone), nullptr);
-    EXPECT_EQ(PortResult::Handle, silent.Close());
-    EXPECT_EQ(PortResult::Fail, silent.Open());
+    EXPECT_EQ(expected::kHandle, silent.Close());
+    EXPECT_EQ(expected::kFail, silent.Open());
 }
 
 TEST_F(WinusbPortTest, AbsentDeviceFailsToOpen) {
     FakeUsbPhone phone(bus_, identity_);
     WinusbPort port(Record(phone), &logger_);
-    EXPECT_EQ(PortResult::Fail, port.Open());
+    EXPECT_EQ(expected::kFail, port.Open());
     EXPECT_FALSE(port.IsOpen());
     EXPECT_TRUE(logger_.Contains("Fail to create USB port \\\\?\\usb#vid_1234&pid_e720#SN1#"));
     EXPECT_TRUE(logger_.Contains("Failed in call to Initialize USB port. <ErrorCode = -5>"));
@@ -95,26 +94,26 @@ TEST_F(WinusbPortTest, EndpointTableDecidesTheOpening) {
         int result;
     };
     const Case cases[] = {
-        {"no endpoints", {}, false, PortResult::Ok},
-        {"last endpoint interrupt", {{0x81, 2, 512}, {0x01, 2, 512}, {0x82, 3, 64}}, false, PortResult::Ok},
-        {"policy refused", {{0x81, 2, 512}, {0x01, 2, 512}}, true, PortResult::Fail},
+        {"no endpoints", {}, false, expected::kOk},
+        {"last endpoint interrupt", {{0x81, 2, 512}, {0x01, 2, 512}, {0x82, 3, 64}}, false, expected::kOk},
+        {"policy refused", {{0x81, 2, 512}, {0x01, 2, 512}}, true, expected::kFail},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         FakeUsbBackend::Device device;
-        device.info = {1, {4}, halvex::testing::kVendorId, 0x2132, 0x0205, "X"};
+        device.info = {1, {4}, kVendorId, 0x2132, 0x0205, "X"};
         device.endpoints = c.endpoints;
         device.failAutoClearStall = c.failPolicy;
         const int id = bus_->Add(device);
         WinusbDeviceRecord record;
         record.mappingNumber = 1;
         std::snprintf(record.devicePath, sizeof(record.devicePath), "\\\\?\\usb#vid_1234&pid_2132#X#%s",
-                      halvex::testing::kGuid);
+                      kGuid);
         WinusbPort port(record, &logger_);
         ::testing::internal::CaptureStdout();
         EXPECT_EQ(c.result, port.Open());
         const std::string printed = ::testing::internal::GetCapturedStdout();
-        EXPECT_EQ(c.result == PortResult::Ok, port.IsOpen());
+        EXPECT_EQ(c.result == expected::kOk, port.IsOpen());
         if (c.failPolicy) {
             EXPECT_NE(std::string::npos,
                       printed.find("[com1]Error: Unable to set Pipe Polciy: AUTO_CLEAR_STALL\n"));
@@ -136,12 +135,12 @@ TEST_F(WinusbPortTest, OtpQueryAnswers) {
         const char *text;
     };
     const Case cases[] = {
-        {"first pair", FakeUsbPhone::OtpAnswer(zeros, zeros), 0, PortResult::Ok, "Normal"},
-        {"second pair", FakeUsbPhone::OtpAnswer(ones, ones), 0, PortResult::Ok, "Normal"},
-        {"pairs mixed", FakeUsbPhone::OtpAnswer(zeros, ones), 0, PortResult::Ok, "OTP"},
-        {"neither", FakeUsbPhone::OtpAnswer(other, other), 0, PortResult::Ok, "OTP"},
-        {"short answer, rest zero", {}, 0, PortResult::Ok, "Normal"},
-        {"transfer fails", {}, vrdn::platform::usb::kErrorPipe, PortResult::NotImpl, "Error:-9"},
+        {"first pair", FakeUsbPhone::OtpAnswer(zeros, zeros), 0, expected::kOk, "Normal"},
+        {"second pair", FakeUsbPhone::OtpAnswer(ones, ones), 0, expected::kOk, "Normal"},
+        {"pairs mixed", FakeUsbPhone::OtpAnswer(zeros, ones), 0, expected::kOk, "OTP"},
+        {"neither", FakeUsbPhone::OtpAnswer(other, other), 0, expected::kOk, "OTP"},
+        {"short answer, rest zero", {}, 0, expected::kOk, "Normal"},
+        {"transfer fails", {}, vrdn::platform::usb::kErrorPipe, expected::kNotImpl, "Error:-9"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,10 +151,10 @@ TEST_F(WinusbPortTest, OtpQueryAnswers) {
             phone.FailControl(c.failure);
         }
         WinusbPort port(Record(phone), &logger_);
-        ASSERT_EQ(PortResult::Ok, port.Open());
+        ASSERT_EQ(expected::kOk, port.Open());
         char out[1024] = {};
         int length = 1024;
-        EXPECT_EQ(PortResult::Ok, port.ControlQuery("OTPStatusX", out, &length, 255));
+        EXPECT_EQ(expected::kOk, port.ControlQuery("OTPStatusX", out, &length, 255));
         EXPECT_STREQ("", out);
         EXPECT_EQ(0, phone.ControlRequests());
         EXPECT_EQ(c.result, port.ControlQuery("OTPStatus", out, &length, 255));
@@ -172,13 +171,13 @@ TEST_F(WinusbPortTest, TimedTransfersCarryTheBytesAndRecoverFromAStall) {
     FakeUsbPhone phone(bus_, identity_, script);
     phone.Plug();
     WinusbPort port(Record(phone), &logger_);
-    ASSERT_EQ(PortResult::Ok, port.Open());
+    ASSERT_EQ(expected::kOk, port.Open());
     phone.InjectFault(FakeUsbBackend::kBulkOut, FakeUsbBackend::Fault::Stall);
     const unsigned char request[] = {0xA0, 0x01};
-    EXPECT_EQ(PortResult::Ok, port.WriteComPortWithTimeout(request, sizeof(request), 2));
+    EXPECT_EQ(expected::kOk, port.WriteComPortWithTimeout(request, sizeof(request), 2));
     phone.InjectFault(FakeUsbBackend::kBulkIn, FakeUsbBackend::Fault::Stall);
     unsigned char answer[3] = {};
-    EXPECT_EQ(PortResult::Ok, port.ReadComPortWithTimeout(answer, sizeof(answer), 2));
+    EXPECT_EQ(expected::kOk, port.ReadComPortWithTimeout(answer, sizeof(answer), 2));
     EXPECT_EQ(0x77, answer[2]);
     EXPECT_TRUE(script->Done());
     EXPECT_TRUE(phone.Record().Violations().empty());
@@ -188,20 +187,20 @@ TEST_F(WinusbPortTest, TimedTransfersFail) {
     FakeUsbPhone phone(bus_, identity_);
     phone.Plug();
     WinusbPort port(Record(phone), &logger_);
-    ASSERT_EQ(PortResult::Ok, port.Open());
+    ASSERT_EQ(expected::kOk, port.Open());
     unsigned char buffer[4] = {};
-    EXPECT_EQ(PortResult::Fail, port.ReadComPortWithTimeout(buffer, sizeof(buffer), 1));
+    EXPECT_EQ(expected::kFail, port.ReadComPortWithTimeout(buffer, sizeof(buffer), 1));
     EXPECT_TRUE(logger_.Has(Severity::Error, "[Port3]WinusbPort->ReadComPortWithTimeout timeout = 1!"));
     phone.InjectFault(FakeUsbBackend::kBulkOut, FakeUsbBackend::Fault::Error);
-    EXPECT_EQ(PortResult::Fail, port.WriteComPortWithTimeout(buffer, sizeof(buffer), 1));
+    EXPECT_EQ(expected::kFail, port.WriteComPortWithTimeout(buffer, sizeof(buffer), 1));
     phone.InjectFault(FakeUsbBackend::kBulkOut, FakeUsbBackend::Fault::Timeout, 3);
-    EXPECT_EQ(PortResult::Fail, port.WriteComPortWithTimeout(buffer, sizeof(buffer), 1));
+    EXPECT_EQ(expected::kFail, port.WriteComPortWithTimeout(buffer, sizeof(buffer), 1));
     // After Interrupt the write sends nothing.
     port.Interrupt();
-    EXPECT_EQ(PortResult::Ok, port.WriteComPortWithTimeout(buffer, sizeof(buffer), 1));
+    EXPECT_EQ(expected::kOk, port.WriteComPortWithTimeout(buffer, sizeof(buffer), 1));
     EXPECT_TRUE(bus_->OutBytes(phone.DeviceId()).empty());
     phone.Unplug();
-    EXPECT_EQ(PortResult::Fail, port.ReadComPortWithTimeout(buffer, sizeof(buffer), 1));
+    EXPECT_EQ(expected::kFail, port.ReadComPortWithTimeout(buffer, sizeof(buffer), 1));
 }
 
 } // namespace

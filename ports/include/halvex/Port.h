@@ -67,4 +67,32 @@ public:
     virtual int SetRTS(bool on) = 0;
 };
 
+// The declarations of a class that implements every operation of Port, in
+// the interface's order.
+#define HALVEX_PORT_OPERATIONS                                                                               \
+    int GetPortNumber() override;                                                                            \
+    int GetPortType() override;                                                                              \
+    int Reserved1() override;                                                                                \
+    int Reserved2() override;                                                                                \
+    int Reserved3() override;                                                                                \
+    void Interrupt() override;                                                                               \
+    int Open() override;                                                                                     \
+    int SetBaudRate(unsigned baudRate) override;                                                             \
+    bool IsOpen() override;                                                                                  \
+    int Close() override;                                                                                    \
+    int Clear() override;                                                                                    \
+    int WriteString(const char *text) override;                                                              \
+    int Write(const unsigned char *buffer, unsigned length) override;                                        \
+    int WriteFormat(const char *format, ...) override __attribute__((format(printf, 2, 3)));                 \
+    int WriteComPortWithTimeout(const unsigned char *buffer, unsigned length, int timeoutSeconds) override;  \
+    int ReadComPortWithTimeout(unsigned char *buffer, unsigned length, int timeoutSeconds) override;         \
+    int ReadUntil(char *out, unsigned size, unsigned lines, unsigned *count, unsigned timeoutSeconds)        \
+        override;                                                                                            \
+    int Read(unsigned char *buffer, int *length) override;                                                   \
+    int ReadByte(unsigned char *byte) override;                                                              \
+    int WriteByte(int value) override;                                                                       \
+    int WaitFor(const char *expected, char *out, unsigned *length, unsigned timeoutSeconds) override;        \
+    int ControlQuery(const char *name, char *out, int *length, int capacity) override;                       \
+    int SetRTS(bool on) override;
+
 static_assert(sizeof(Port::PortSetting) == 56, "the port setting is shared by value between libraries");

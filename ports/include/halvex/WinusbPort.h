@@ -17,39 +17,19 @@ class UsbDeviceHandle;
 
 class HALVEX_API WinusbPort : public Port {
 public:
-    static constexpr unsigned kMaxPiece = 0x8000;
-    static constexpr unsigned kPerCallLimitMs = 1000;
-    static constexpr unsigned kControlTimeoutMs = 1000;
-
     WinusbPort(const WinusbDeviceRecord &record, ILogger *logger);
     ~WinusbPort() override;
     WinusbPort(const WinusbPort &) = delete;
     WinusbPort &operator=(const WinusbPort &) = delete;
 
-    int GetPortNumber() override;
-    int GetPortType() override;
-    int Reserved1() override;
-    int Reserved2() override;
-    int Reserved3() override;
-    void Interrupt() override;
-    int Open() override;
-    int SetBaudRate(unsigned baudRate) override;
-    bool IsOpen() override;
-    int Close() override;
-    int Clear() override;
-    int WriteString(const char *text) override;
-    int Write(const unsigned char *buffer, unsigned length) override;
-    int WriteFormat(const char *format, ...) override __attribute__((format(printf, 2, 3)));
-    int WriteComPortWithTimeout(const unsigned char *buffer, unsigned length, int timeoutSeconds) override;
-    int ReadComPortWithTimeout(unsigned char *buffer, unsigned length, int timeoutSeconds) override;
-    int ReadUntil(char *out, unsigned size, unsigned lines, unsigned *count,
-                  unsigned timeoutSeconds) override;
-    int Read(unsigned char *buffer, int *length) override;
-    int ReadByte(unsigned char *byte) override;
-    int WriteByte(int value) override;
-    int WaitFor(const char *expected, char *out, unsigned *length, unsigned timeoutSeconds) override;
-    int ControlQuery(const char *name, char *out, int *length, int capacity) override;
-    int SetRTS(bool on) override;
+    HALVEX_PORT_OPERATIONS
+
+    // A timed transfer moves at most a piece per call and waits at most the
+    // per-call limit, so a silent phone is noticed within its time-out; the
+    // OTP query waits at most the control time-out.
+    static constexpr unsigned kMaxPiece = 0x8000;
+    static constexpr unsigned kPerCallLimitMs = 1000;
+    static constexpr unsigned kControlTimeoutMs = 1000;
 
     const WinusbDeviceRecord &GetRecord() const { return m_record; }
 

@@ -1,5 +1,6 @@
-#include "LibraryState.h"
+#include "LogLine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,13 +14,6 @@ namespace {
 constexpr size_t kLineSize = 8192;
 constexpr unsigned kLevelSize = 8;
 } // namespace
-
-// Never destroyed: the threads of a device manager nobody released may still
-// take these locks while the process ends.
-LibraryState &Library() {
-    static auto &state = *new LibraryState;
-    return state;
-}
 
 void LogLineV(ILogger *logger, int severity, const char *source, const char *format, va_list args) {
     if (!logger) {
@@ -35,6 +29,16 @@ void LogLine(ILogger *logger, int severity, const char *source, const char *form
     va_start(args, format);
     LogLineV(logger, severity, source, format, args);
     va_end(args);
+}
+
+void LogPortLineV(ILogger *logger, int severity, const char *source, int number, size_t limit,
+                  const char *format, va_list args) {
+    if (!logger) {
+        return;
+    }
+    char message[kLineSize];
+    std::vsnprintf(message, std::min(limit + 1, sizeof(message)), format, args);
+    LogLine(logger, severity, source, "[Port%d]%s->%s", number, source, message);
 }
 
 int ReadLevel(const char *section, const char *key) {
