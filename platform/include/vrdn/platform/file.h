@@ -1,0 +1,49 @@
+#pragma once
+// Whole-buffer writes, atomic file replacement and 64-bit file reads, shared
+// by every library that keeps files of its own.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+#include "vrdn/platform/export.h"
+
+namespace vrdn::platform {
+
+// Writes every byte, resuming after signals and partial writes. False on an
+// error (errno tells which) or when the descriptor takes no more bytes.
+VRDN_PLATFORM_API bool WriteAll(int fd, const void *data, size_t size);
+inline bool WriteAll(int fd, std::string_view bytes) { return WriteAll(fd, bytes.data(), bytes.size()); }
+
+// Writes bytes to a temporary file in target's folder, syncs it and renames
+// it over target, so readers see the old or the new file only. On failure
+// the temporary file is removed and target stays as it was.
+// This form keeps target's permission bits; a new file gets 0666 narrowed by
+// the process umask.
+VRDN_PLATFORM_API bool ReplaceFile(const std::filesystem::path &target, std::string_view bytes);
+// This form gives the new file exactly mode.
+VRDN_PLATFORM_API bool ReplaceFile(const std::filesystem::path &target, std::string_view bytes, mode_t mode);
+
+enum class FileReadStatus {
+    Ok,
+    Missing,  // no such file, or a part of the path is no folder
+    TooLarge, // longer than the caller's bound; nothing is returned
+    Failed,
+};
+
+// Reads the whole file into out (cleared first, left empty unless Ok).
+VRDN_PLATFORM_API FileReadStatus ReadWholeFile(const std::filesystem::path &file, std::string &out,
+                                               uint64_t maxSize);
+// Reads at most length bytes from offset into out (cleared first); fewer
+// when the file ends sooner, none when offset is at or past the end.
+VRDN_PLATFORM_API FileReadStatus ReadFileRange(const std::filesystem::path &file, uint64_t offset,
+                                               size_t length, std::string &out);
+// Reads at most size bytes at offset from an open descriptor without moving
+// its file position, resuming after signals and short reads. Returns the
+// count read (less than size only at the end of the file), or -1 on error.
+VRDN_PLATFORM_API int64_t ReadAt(int fd, uint64_t offset, void *buffer, size_t size);
+
+} // namespace vrdn::platform
