@@ -9,18 +9,20 @@
 namespace kestrant {
 
 namespace {
-constexpr size_t kMaxMessage = 8192;
+// Characters of one record's message, the terminating zero not counted.
+constexpr size_t kLogLimit = 8191;
+} // namespace
 
-void LogV(ILogger *logger, int severity, const char *sourceFile, int line, const std::string &prefix,
-          const char *format, va_list arguments) {
+void LogToV(ILogger *logger, int severity, const char *sourceFile, int line, const std::string &prefix,
+            const char *format, va_list arguments) {
     if (!logger) {
         return;
     }
-    char message[kMaxMessage];
-    std::vsnprintf(message, sizeof message, format, arguments);
-    logger->Log(LogHandlerKind::All, severity, sourceFile, line, 0, false, "%s%s", prefix.c_str(), message);
+    char text[kLogLimit + 1];
+    const size_t kept = prefix.copy(text, kLogLimit);
+    std::vsnprintf(text + kept, sizeof text - kept, format, arguments);
+    logger->Log(LogHandlerKind::All, severity, sourceFile, line, 0, false, "%s", text);
 }
-} // namespace
 
 std::string PortPrefix(unsigned port, const char *component) {
     char prefix[64];
@@ -34,14 +36,14 @@ void LogTo(ILogger *logger, int severity, const char *sourceFile, int line, cons
            const char *format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    LogV(logger, severity, sourceFile, line, prefix, format, arguments);
+    LogToV(logger, severity, sourceFile, line, prefix, format, arguments);
     va_end(arguments);
 }
 
 void LibraryLog(int severity, const char *format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    LogV(ManagerLogger(), severity, "Kestrant", 0, "[PortNA]Kestrant->", format, arguments);
+    LogToV(ManagerLogger(), severity, "Kestrant", 0, "[PortNA]Kestrant->", format, arguments);
     va_end(arguments);
 }
 

@@ -1,9 +1,11 @@
 #include "kestrant/BootRomProtocol.h"
 
-#include "LibraryLog.h"
+#include "PieceSender.h"
+#include "ReplyCode.h"
 #include "RomPause.h"
 #include "VrdnKestrantSupport.h"
 #include "ostrel/LogHelper.h"
+#include "vrdn/formats/ByteOrder.h"
 
 namespace {
 
@@ -12,15 +14,11 @@ constexpr const char *kComponent = "ROM";
 constexpr unsigned kTraceLevel = 0; // function traces of the library publish nothing
 constexpr size_t kHeaderSize = 8;
 
-uint32_t FromBigEndian(const uint8_t *bytes) {
-    return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | bytes[3];
-}
-
 void ToBytes(uint32_t value, bool bigEndian, uint8_t *bytes) {
-    for (int i = 0; i < 4; ++i) {
-        const int shift = bigEndian ? 24 - 8 * i : 8 * i;
-        bytes[i] = static_cast<uint8_t>(value >> shift);
-    }
+    if (bigEndian)
+        vrdn::formats::StoreBe32(bytes, value);
+    else
+        vrdn::formats::StoreLe32(bytes, value);
 }
 
 // Length of an open file; -1 when it cannot be measured.
@@ -37,13 +35,17 @@ int64_t FileLength(std::FILE *file) {
 
 } // namespace
 
-#define ROM_LOG(severity, ...)                                                                               \
-    kestrant::LogTo(m_pLogger, severity, kSource, __LINE__,                                                  \
-                    kestrant::PortPrefix(m_Loader.GetPortNumber(), kComponent), __VA_ARGS__)
+#define ROM_LOG(severity, ...) PROTOCOL_LOG(m_pCallbacks->log, severity, __VA_ARGS__)
 
-BootRomProtocol::BootRomProtocol(LoaderBase &loader, ILogger *logger, const std::atomic<bool> *stop)
-    : m_Loader(loader), m_pLogger(logger), m_pStop(stop), m_Buffer(std::make_unique<uint8_t[]>(kBufferSize)) {
-}
+BootRomProtocol::BootRomProtocol(LoaderBase &loader, ILogger * /*logger: the loader's own*/,
+                                 const std::atomic<bool> *stop)
+    : BootRomProtocol(loader.PortLink(), loader.Callbacks(kSource, kComponent), loader.GetPortNumber(),
+                      stop) {}
+
+BootRomProtocol::BootRomProtocol(kestrant::Link &link, const kestrant::ProtocolCallbacks &callbacks,
+                                 unsigned port, const std::atomic<bool> *stop)
+    : m_Link(link), m_pCallbacks(std::make_unique<kestrant::ProtocolCallbacks>(callbacks)), m_Port(port),
+      m_pStop(stop), m_Buffer(std::make_unique<uint8_t[]>(kBufferSize)) {}
 
 BootRomProtocol::~BootRomProtocol() = default;
 
@@ -51,9 +53,9 @@ bool BootRomProtocol::Stopped() const { return m_pStop && m_pStop->load(); }
 
 int BootRomProtocol::ReadWord(uint32_t &value, bool bigEndian) {
     uint8_t bytes[4];
-    const int result = m_Loader.ReadBuffer(bytes, sizeof bytes);
+    const int result = m_Link.ReadExact(bytes, sizeof bytes);
     if (result == 0) {
-        value = bigEndian ? FromBigEndian(bytes) : kestrant::LoadLe32(bytes);
+        value = bigEndian ? vrdn::formats::LoadBe32(bytes) : vrdn::formats::LoadLe32(bytes);
     }
     return result;
 }
@@ -61,24 +63,24 @@ int BootRomProtocol::ReadWord(uint32_t &value, bool bigEndian) {
 int BootRomProtocol::WriteWord(uint32_t value, bool bigEndian) {
     uint8_t bytes[4];
     ToBytes(value, bigEndian, bytes);
-    return m_Loader.WriteBuffer(bytes, sizeof bytes);
+    return m_Link.WriteAll(bytes, sizeof bytes);
 }
 
-int BootRomProtocol::WriteByte(uint8_t value) { return m_Loader.WriteBuffer(&value, 1); }
+int BootRomProtocol::WriteByte(uint8_t value) { return m_Link.WriteAll(&value, 1); }
 
 void BootRomProtocol::RomPause() {
-    ROM_LOG(kestrant::kSeverityInfo, "FlashPreloaderImage:sleep");
-    kestrant::RomPause(m_Loader.GetPortNumber(), kPauseMs);
+    ROM_LOG(kSeverityInfo, "FlashPreloaderImage:sleep");
+    kestrant::RomPause(m_Port, kPauseMs);
 }
 
 int BootRomProtocol::FlashPreloaderImage(uint32_t address, const std::string &path, uint32_t flags) {
     m_Checksum = Checksum::Sum8;
     const kestrant::FilePtr file = kestrant::OpenForRead(path.c_str());
     if (!file) {
-        ROM_LOG(kestrant::kSeverityError, "The downloader image: %s can't be open.", path.c_str());
+        ROM_LOG(kSeverityError, "The downloader image: %s can't be open.", path.c_str());
         return kCannotOpen;
     }
-    ROM_LOG(kestrant::kSeverityInfo, "FlashPreloaderImage:download image %s at 0x%x.", path.c_str(), address);
+    ROM_LOG(kSeverityInfo, "FlashPreloaderImage:download image %s at 0x%x.", path.c_str(), address);
     m_FilePosition = 0;
 
     // Wake the phone until it answers ready.
@@ -88,7 +90,7 @@ int BootRomProtocol::FlashPreloaderImage(uint32_t address, const std::string &pa
             return kReadFailed;
         }
         WriteByte(FP_StartReq); // a phone that is not listening yet simply does not answer
-        const int result = m_Loader.ReadBuffer(&answer, 1);
+        const int result = m_Link.ReadExact(&answer, 1);
         if (result != 0) {
             return result;
         }
@@ -104,8 +106,8 @@ int BootRomProtocol::FlashPreloaderImage(uint32_t address, const std::string &pa
         if (std::fread(header, 1, sizeof header, file.get()) != sizeof header) {
             return kFailed;
         }
-        address = FromBigEndian(header);
-        size = FromBigEndian(header + 4);
+        address = vrdn::formats::LoadBe32(header);
+        size = vrdn::formats::LoadBe32(header + 4);
         m_FilePosition = kHeaderSize;
     } else {
         const int64_t length = FileLength(file.get());
@@ -119,7 +121,7 @@ int BootRomProtocol::FlashPreloaderImage(uint32_t address, const std::string &pa
     if (result != 0) {
         return result;
     }
-    ROM_LOG(kestrant::kSeverityInfo, "FlashPreloaderImage:image_size:0x%08x", size);
+    ROM_LOG(kSeverityInfo, "FlashPreloaderImage:image_size:0x%08x", size);
     result = WriteWord(size, true);
     if (result != 0) {
         return result;
@@ -132,19 +134,19 @@ int BootRomProtocol::FlashPreloaderImage(uint32_t address, const std::string &pa
             return kReadFailed;
         }
         uint8_t command = 0;
-        result = m_Loader.ReadBuffer(&command, 1);
+        result = m_Link.ReadExact(&command, 1);
         if (result != 0) {
             return result;
         }
-        ROM_LOG(kestrant::kSeverityInfo, "FlashPreloaderImage:cmd: %d", command);
+        ROM_LOG(kSeverityInfo, "FlashPreloaderImage:cmd: %d", command);
         switch (command) {
-        case FP_ImageOK:
+        case kestrant::FP_ImageOK:
             result = WriteByte(FP_RequestBlockSize);
             if (result != 0) {
                 return result;
             }
             break;
-        case FP_SectorOK:
+        case kestrant::FP_SectorOK:
             if (WriteByte(FP_RequestBlockSize) != 0) {
                 return kReadFailed;
             }
@@ -154,7 +156,7 @@ int BootRomProtocol::FlashPreloaderImage(uint32_t address, const std::string &pa
             if (ReadWord(sectorSize, true) != 0) {
                 return kFailed;
             }
-            ROM_LOG(kestrant::kSeverityInfo, "FlashPreloaderImage:sector_size:0x%08x", sectorSize);
+            ROM_LOG(kSeverityInfo, "FlashPreloaderImage:sector_size:0x%08x", sectorSize);
             if (sectorSize > kBufferSize) {
                 return kFailed; // the phone asks for more than a sector can be
             }
@@ -169,7 +171,7 @@ int BootRomProtocol::FlashPreloaderImage(uint32_t address, const std::string &pa
             }
             break;
         }
-        case FP_Resend:
+        case kestrant::FP_Resend:
             if (!haveSector) {
                 return kFailed; // nothing was sent that could be sent again
             }
@@ -178,11 +180,11 @@ int BootRomProtocol::FlashPreloaderImage(uint32_t address, const std::string &pa
                 return result;
             }
             break;
-        case FP_Finished:
+        case kestrant::FP_Finished:
             return kOk;
-        case FP_AddrWrong:
+        case kestrant::FP_AddrWrong:
             return kAddressWrong;
-        case FP_ImageTooLarge:
+        case kestrant::FP_ImageTooLarge:
             return kImageTooLarge;
         default:
             return kFailed;
@@ -192,7 +194,7 @@ int BootRomProtocol::FlashPreloaderImage(uint32_t address, const std::string &pa
 
 int BootRomProtocol::FlashPreloaderImageV2(const std::string &path, uint32_t address, uint32_t flags) {
     m_FilePosition = 0;
-    ROM_LOG(kestrant::kSeverityInfo, "FlashPreloaderImage:download image %s at 0x%x.", path.c_str(), address);
+    ROM_LOG(kSeverityInfo, "FlashPreloaderImage:download image %s at 0x%x.", path.c_str(), address);
     if (flags & kFlagPendingReply) {
         uint32_t pending = 0;
         if (ReadWord(pending, false) != 0) {
@@ -202,7 +204,7 @@ int BootRomProtocol::FlashPreloaderImageV2(const std::string &path, uint32_t add
     m_Checksum = (flags & kFlagNoChecksum) ? Checksum::None : Checksum::Sum32;
 
     const uint32_t command = (flags & kCommandFlagsMask) | kCommandMark;
-    ROM_LOG(kestrant::kSeverityInfo, "FlashPreloaderImage:cmd 0x%x", command);
+    ROM_LOG(kSeverityInfo, "FlashPreloaderImage:cmd 0x%x", command);
     int result = WriteWord(command, false);
     if (result != 0) {
         return result;
@@ -213,7 +215,7 @@ int BootRomProtocol::FlashPreloaderImageV2(const std::string &path, uint32_t add
 
     const kestrant::FilePtr file = kestrant::OpenForRead(path.c_str());
     if (!file) {
-        ROM_LOG(kestrant::kSeverityError, "The downloader image: %s can't be open.", path.c_str());
+        ROM_LOG(kSeverityError, "The downloader image: %s can't be open.", path.c_str());
         return kCannotOpen;
     }
     const int64_t length = FileLength(file.get());
@@ -225,7 +227,7 @@ int BootRomProtocol::FlashPreloaderImageV2(const std::string &path, uint32_t add
     uint8_t header[8];
     ToBytes(address, false, header);
     ToBytes(size, false, header + 4);
-    result = m_Loader.WriteBuffer(header, sizeof header);
+    result = m_Link.WriteAll(header, sizeof header);
     if (result != 0) {
         return result;
     }
@@ -235,7 +237,7 @@ int BootRomProtocol::FlashPreloaderImageV2(const std::string &path, uint32_t add
         return result;
     }
 
-    ROM_LOG(kestrant::kSeverityInfo, "FlashPreloaderImage:before send buffer");
+    ROM_LOG(kSeverityInfo, "FlashPreloaderImage:before send buffer");
     if (!GetSector(file.get(), m_Buffer.get(), size)) {
         return kFailed;
     }
@@ -247,21 +249,14 @@ int BootRomProtocol::FlashPreloaderImageV2(const std::string &path, uint32_t add
     if (result != 0) {
         return result;
     }
-    ROM_LOG(kestrant::kSeverityInfo, "FlashPreloaderImage:last read cmd 0x%x", reply);
+    ROM_LOG(kSeverityInfo, "FlashPreloaderImage:last read cmd 0x%x", reply);
     return kOk;
 }
 
 int BootRomProtocol::SendData(const uint8_t *data, size_t length) {
-    const UpdateProgressEventHandler progress = m_Loader.GetUpdateProgressEventHandler();
-    for (size_t offset = 0; offset < length; offset += kPieceSize) {
-        const size_t piece = std::min(kPieceSize, length - offset);
-        const int result = m_Loader.WriteBuffer(data + offset, static_cast<unsigned>(piece));
-        if (result != 0) {
-            return result;
-        }
-        if (progress) {
-            progress(static_cast<int>(m_Loader.GetPortNumber()), static_cast<unsigned>(piece));
-        }
+    const int result = kestrant::PieceSender(m_Link, *m_pCallbacks, kPieceSize).Send(data, length);
+    if (result != 0) {
+        return result;
     }
 
     uint32_t sum = 0;
@@ -280,7 +275,7 @@ int BootRomProtocol::SendData(const uint8_t *data, size_t length) {
 }
 
 bool BootRomProtocol::GetSector(std::FILE *file, uint8_t *destination, size_t length) {
-    LogHelper trace("BootROM::GetSector", m_pLogger, kTraceLevel);
+    LogHelper trace("BootROM::GetSector", m_pCallbacks->log.Logger(), kTraceLevel);
     kestrant::SeekOrReport(file, static_cast<uint64_t>(m_FilePosition));
     const size_t bytesRead = std::fread(destination, 1, length, file);
     m_FilePosition = static_cast<int64_t>(ftello(file));
@@ -288,9 +283,9 @@ bool BootRomProtocol::GetSector(std::FILE *file, uint8_t *destination, size_t le
         return true;
     }
     if (std::ferror(file)) {
-        ROM_LOG(kestrant::kSeverityWarning, "ERROR, fread failed.\n");
+        ROM_LOG(kSeverityWarning, "ERROR, fread failed.\n");
     }
-    ROM_LOG(kestrant::kSeverityWarning, "ERROR, fread failed. bytesRead(%d) != sector_size(%d)\n",
+    ROM_LOG(kSeverityWarning, "ERROR, fread failed. bytesRead(%d) != sector_size(%d)\n",
             static_cast<int>(bytesRead), static_cast<int>(length));
     return false;
 }

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "LibraryLog.h"
+#include "Link.h"
+#include "PieceSender.h"
+#include "ProtocolCallbacks.h"
 #include "VrdnKestrantSupport.h"
 
-#define FASTBOOT_LOG(severity, ...)                                                                          \
-    kestrant::LogTo(m_pLogger, kestrant::severity, "FlashFastboot", __LINE__,                                \
-                    kestrant::PortPrefix(GetPortNumber(), "FlashFastBoot"), __VA_ARGS__)
+#define FASTBOOT_LOG(severity, ...) PROTOCOL_LOG(m_pCallbacks->log, severity, __VA_ARGS__)
 
 namespace {
 constexpr uint64_t kLargestDownload = 0xFFFFFFFF;
@@ -23,7 +23,8 @@ bool Matches(const unsigned char *reply, const char *expected) {
 } // namespace
 
 FlashFastboot::FlashFastboot(const Port::PortSetting &setting, ILogger *logger)
-    : LoaderBase(setting, logger) {
+    : LoaderBase(setting, logger), m_pCallbacks(std::make_unique<kestrant::ProtocolCallbacks>(
+                                       Callbacks("FlashFastboot", "FlashFastBoot"))) {
     bool exception = false;
     if (!AcquirePort(exception)) {
         FASTBOOT_LOG(kSeverityFatal,
@@ -64,20 +65,13 @@ int FlashFastboot::FlashCmd(const char *name) {
 }
 
 int FlashFastboot::SendData(const unsigned char *data, uint64_t length) {
-    for (uint64_t sent = 0; sent < length;) {
-        const uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(kPieceSize, length - sent));
-        const int result = WriteBuffer(data + sent, piece);
-        if (result != 0)
-            return result;
-        sent += piece;
-        if (m_pUpdateProgressEventHandler)
-            m_pUpdateProgressEventHandler(static_cast<int>(GetPortNumber()), piece);
-    }
-    return kOk;
+    return kestrant::PieceSender(PortLink(), *m_pCallbacks, kPieceSize).Send(data, length);
 }
 
 bool FlashFastboot::ReadPiece(std::FILE *file, unsigned char *buffer, uint32_t size) {
+    kestrant::SeekOrReport(file, m_ReadPosition);
     const size_t got = std::fread(buffer, 1, size, file);
+    m_ReadPosition = kestrant::FilePosition(file);
     if (got == size)
         return true;
     if (std::ferror(file))
@@ -110,8 +104,8 @@ int FlashFastboot::DownloadFile(const char *path) {
         FASTBOOT_LOG(kSeverityError, "DownloadCmd:Failed to open file %s for read.", path ? path : "");
         return kFileFailed;
     }
-    // Measuring leaves the file at its start: the pieces are read one after the other.
     const uint64_t size = kestrant::FileLength(file.get());
+    m_ReadPosition = 0;
     // The size goes out as eight hexadecimal digits.
     if (size > kLargestDownload) {
         FASTBOOT_LOG(kSeverityError, "DownloadCmd:File %s is too large.", path);

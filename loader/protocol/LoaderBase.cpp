@@ -1,24 +1,35 @@
 #include "kestrant/LoaderBase.h"
 
-#include "LibraryLog.h"
+#include "PortLink.h"
+#include "ProtocolCallbacks.h"
 #include "SettingFields.h"
-#include "Timing.h"
 #include "halvex/PortManager.h"
-#include "ostrel/BaseException.h"
 
 namespace {
 constexpr const char *kSource = "LoaderBase";
 constexpr const char *kComponent = "LoaderBase";
 } // namespace
 
-#define LOADER_LOG(severity, ...)                                                                            \
-    kestrant::LogTo(m_pLogger, severity, kSource, __LINE__,                                                  \
-                    kestrant::PortPrefix(GetPortNumber(), kComponent), __VA_ARGS__)
-
 LoaderBase::LoaderBase(const Port::PortSetting &setting, ILogger *logger)
-    : m_PortSetting(setting), m_pLogger(logger) {}
+    : m_PortSetting(setting), m_pLogger(logger),
+      m_pLink(std::make_unique<kestrant::PortLink>(
+          m_pPort,
+          kestrant::ProtocolLog(logger, kSource, kestrant::SettingPortNumber(setting), kComponent))) {}
 
 LoaderBase::~LoaderBase() = default;
+
+kestrant::Link &LoaderBase::PortLink() { return *m_pLink; }
+
+kestrant::ProtocolCallbacks LoaderBase::Callbacks(const char *source, const char *component) {
+    kestrant::ProtocolCallbacks callbacks;
+    // The handler is looked up at every piece: it may be registered later.
+    callbacks.progress = [this](unsigned bytes) {
+        if (m_pUpdateProgressEventHandler)
+            m_pUpdateProgressEventHandler(static_cast<int>(GetPortNumber()), bytes);
+    };
+    callbacks.log = kestrant::ProtocolLog(m_pLogger, source, GetPortNumber(), component);
+    return callbacks;
+}
 
 bool LoaderBase::AcquirePort(bool &exception) {
     exception = false;
@@ -32,6 +43,7 @@ bool LoaderBase::AcquirePort(bool &exception) {
 }
 
 int LoaderBase::GetPort() {
+    const kestrant::ProtocolLog log(m_pLogger, kSource, GetPortNumber(), kComponent);
     const unsigned port = GetPortNumber();
     try {
         m_pPort = PortManager::GetPort(m_PortSetting, m_pLogger);
@@ -42,13 +54,13 @@ int LoaderBase::GetPort() {
             return kPortReady;
         }
         if (m_pPort->Open() == 0) {
-            LOADER_LOG(kestrant::kSeverityInfo, "GetPort: Succeed pen the com port %u", port);
+            PROTOCOL_LOG(log, kSeverityInfo, "GetPort: Succeed pen the com port %u", port);
             return kPortReady;
         }
-        LOADER_LOG(kestrant::kSeverityError, "GetPort: Failed to open the com port %u", port);
+        PROTOCOL_LOG(log, kSeverityError, "GetPort: Failed to open the com port %u", port);
         return kPortFailed;
     } catch (...) {
-        LOADER_LOG(kestrant::kSeverityError, "GetPort: Exception to open the com port %u", port);
+        PROTOCOL_LOG(log, kSeverityError, "GetPort: Exception to open the com port %u", port);
         return kPortFailed;
     }
 }
@@ -57,20 +69,21 @@ int LoaderBase::ClosePort() {
     if (!m_pPort) {
         return kClosePortFailed;
     }
+    const kestrant::ProtocolLog log(m_pLogger, kSource, GetPortNumber(), kComponent);
     const unsigned port = GetPortNumber();
     try {
         if (m_pPort->Clear() != 0) {
-            LOADER_LOG(kestrant::kSeverityInfo, "ClosePort: Failed to close the com port %u", port);
+            PROTOCOL_LOG(log, kSeverityInfo, "ClosePort: Failed to close the com port %u", port);
             return kClosePortFailed;
         }
         if (m_pPort->Close() == 0) {
-            LOADER_LOG(kestrant::kSeverityInfo, "ClosePort: Succeed to close the com port %u", port);
+            PROTOCOL_LOG(log, kSeverityInfo, "ClosePort: Succeed to close the com port %u", port);
             return 0;
         }
-        LOADER_LOG(kestrant::kSeverityInfo, "ClosePort: Failed to close the com port %u", port);
+        PROTOCOL_LOG(log, kSeverityInfo, "ClosePort: Failed to close the com port %u", port);
         return kClosePortFailed;
     } catch (...) {
-        LOADER_LOG(kestrant::kSeverityError, "ClosePort: Exception to close the com port %u", port);
+        PROTOCOL_LOG(log, kSeverityError, "ClosePort: Exception to close the com port %u", port);
         return kClosePortFailed;
     }
 }
@@ -80,42 +93,16 @@ unsigned LoaderBase::GetPortNumber() { return kestrant::SettingPortNumber(m_Port
 int LoaderBase::GetPortMode() { return kestrant::SettingPortKind(m_PortSetting); }
 
 int LoaderBase::ReadBuffer(unsigned char *buffer, unsigned length) {
-    if (!m_pPort) {
-        return kReadFailed;
-    }
-    int result;
-    try {
-        result =
-            m_pPort->ReadComPortWithTimeout(buffer, length, kestrant::ScaledSeconds(kReadTimeoutSeconds));
-    } catch (const BaseException &e) {
-        result = e.GetErrorCode();
-    } catch (...) {
-        result = -1;
-    }
-    if (result == 0) {
-        return 0;
-    }
-    LOADER_LOG(kestrant::kSeverityError, "Failed to read buffer. Error = %d", result);
-    return kReadFailed;
+    return m_pLink->ReadExact(buffer, length);
 }
 
 int LoaderBase::WriteBuffer(const unsigned char *buffer, unsigned length) {
-    if (!m_pPort) {
-        return kWriteNoPort;
-    }
-    try {
-        return m_pPort->WriteComPortWithTimeout(buffer, length,
-                                                kestrant::ScaledSeconds(kWriteTimeoutSeconds)) == 0
-                   ? 0
-                   : kWriteFailed;
-    } catch (...) {
-        LOADER_LOG(kestrant::kSeverityError, "Invalid handle. Failed to write buffer.");
-        return kWriteFailed;
-    }
+    return m_pLink->WriteAll(buffer, length);
 }
 
 void LoaderBase::RegisterUpdateProgressEventHandler(UpdateProgressEventHandler handler) {
-    LOADER_LOG(kestrant::kSeverityVerbose, "Register UpdateProgressEventHandler handler...");
+    const kestrant::ProtocolLog log(m_pLogger, kSource, GetPortNumber(), kComponent);
+    PROTOCOL_LOG(log, kSeverityVerbose, "Register UpdateProgressEventHandler handler...");
     m_pUpdateProgressEventHandler = handler;
 }
 

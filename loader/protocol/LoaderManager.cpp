@@ -9,22 +9,24 @@
 #include "LibraryLog.h"
 #include "ManagerState.h"
 #include "SettingFields.h"
+#include "TestSeams.h"
 #include "halvex/PortManager.h"
 #include "kestrant/BootROM.h"
 #include "kestrant/FlashFastboot.h"
 #include "kestrant/LoaderException.h"
-#include "kestrant/TestHooks.h"
 #include "kestrant/VrdnKestrant.h"
+#include "vrdn/formats/ModeWord.h"
 
 namespace {
 
 constexpr const char *kSource = "LoaderManager";
 constexpr unsigned kMinPort = 1;
 constexpr unsigned kMaxPort = 255;
-constexpr unsigned long kNibbleShift = 12;
-constexpr unsigned long kNibbleMask = 0xF;
-constexpr unsigned long kDeviceTypeMask = 0xFF000000;
-constexpr unsigned long kLargestSmallChunkType = 0x03000000;
+
+// A loader's address as the lines show it: its low 32 bits, eight hex digits.
+unsigned AddressText(const void *loader) {
+    return static_cast<unsigned>(reinterpret_cast<uintptr_t>(loader));
+}
 
 // Allocated once and never destroyed: nothing is released while the library
 // unloads; the station's shutdown call deletes the loaders.
@@ -39,40 +41,35 @@ Registry &TheRegistry() {
     return *registry;
 }
 
-std::unique_ptr<LoaderBase> CreateLoader(unsigned nibble, const Port::PortSetting &setting, ILogger *logger,
-                                         unsigned long modeWord, const std::string &prefix) {
-    switch (nibble) {
-    case 1:
-    case 4:
-    case 5: {
+std::unique_ptr<LoaderBase> CreateLoader(vrdn::formats::ModeWord modeWord, const Port::PortSetting &setting,
+                                         ILogger *logger, const std::string &prefix) {
+    switch (modeWord.Family()) {
+    case vrdn::formats::LoaderFamily::BootRom: {
         auto loader = std::make_unique<BootROM>(setting, logger);
         kestrant::LogTo(logger, kestrant::kSeverityInfo, kSource, __LINE__, prefix,
-                        "GetVrdnKestrant:Create new BootROM: 0x%08lx.",
-                        reinterpret_cast<unsigned long>(loader.get()));
+                        "GetVrdnKestrant:Create new BootROM: 0x%08x.", AddressText(loader.get()));
         return loader;
     }
-    case 6: {
+    case vrdn::formats::LoaderFamily::FlashLoader: {
         auto loader = std::make_unique<VrdnKestrant>(setting, logger);
         kestrant::LogTo(logger, kestrant::kSeverityInfo, kSource, __LINE__, prefix,
-                        "GetVrdnKestrant:Create new VrdnKestrant: 0x%08lx.",
-                        reinterpret_cast<unsigned long>(loader.get()));
-        const bool smallChunks = (modeWord & kDeviceTypeMask) <= kLargestSmallChunkType;
-        loader->SetReadBackChunkSize(smallChunks ? LoaderManager::kSmallReadBackChunk
-                                                 : LoaderManager::kLargeReadBackChunk);
+                        "GetVrdnKestrant:Create new VrdnKestrant: 0x%08x.", AddressText(loader.get()));
+        loader->SetReadBackChunkSize(modeWord.SmallReadBackChunks() ? LoaderManager::kSmallReadBackChunk
+                                                                    : LoaderManager::kLargeReadBackChunk);
         loader->SetLargestSectorSize(LoaderManager::kLargestSector);
         loader->SetEraseUnit(LoaderManager::kEraseUnit);
         return loader;
     }
-    case 7: {
+    case vrdn::formats::LoaderFamily::Fastboot: {
         auto loader = std::make_unique<FlashFastboot>(setting, logger);
         kestrant::LogTo(logger, kestrant::kSeverityInfo, kSource, __LINE__, prefix,
-                        "GetFlashFastboot:Create new FlashFastboot: 0x%08lx.",
-                        reinterpret_cast<unsigned long>(loader.get()));
+                        "GetFlashFastboot:Create new FlashFastboot: 0x%08x.", AddressText(loader.get()));
         return loader;
     }
-    default:
-        return nullptr;
+    case vrdn::formats::LoaderFamily::None:
+        break;
     }
+    return nullptr;
 }
 
 } // namespace
@@ -80,13 +77,6 @@ std::unique_ptr<LoaderBase> CreateLoader(unsigned nibble, const Port::PortSettin
 namespace kestrant {
 ILogger *ManagerLogger() { return TheRegistry().logger.load(); }
 
-namespace testing {
-size_t LoaderCount() {
-    Registry &registry = TheRegistry();
-    std::lock_guard<std::mutex> guard(registry.lock);
-    return registry.loaders.size();
-}
-} // namespace testing
 } // namespace kestrant
 
 LoaderBase *LoaderManager::GetVrdnKestrant(const Port::PortSetting &setting, ILogger *logger,
@@ -108,18 +98,20 @@ LoaderBase *LoaderManager::GetVrdnKestrant(const Port::PortSetting &setting, ILo
     for (const std::unique_ptr<LoaderBase> &loader : registry.loaders) {
         if (loader->GetPortNumber() == port && loader->GetPortMode() == kind) {
             kestrant::LogTo(logger, kestrant::kSeverityInfo, kSource, __LINE__, prefix,
-                            "GetVrdnKestrant:Found the port in the PortManager.loader: 0x%08lx.",
-                            reinterpret_cast<unsigned long>(loader.get()));
+                            "GetVrdnKestrant:Found the port in the PortManager.loader: 0x%08x.",
+                            AddressText(loader.get()));
             return loader.get();
         }
     }
 
-    const unsigned nibble = static_cast<unsigned>((modeWord >> kNibbleShift) & kNibbleMask);
-    std::unique_ptr<LoaderBase> created = CreateLoader(nibble, setting, logger, modeWord, prefix);
+    // The mode word's upper half of a 64-bit long carries nothing.
+    std::unique_ptr<LoaderBase> created =
+        CreateLoader(vrdn::formats::ModeWord(static_cast<uint32_t>(modeWord)), setting, logger, prefix);
     if (!created) {
         throw LoaderException("Failed to create a new loader!");
     }
     registry.loaders.push_back(std::move(created));
+    kestrant::seams::NoteLoaderCount(registry.loaders.size());
     return registry.loaders.back().get();
 }
 
@@ -129,20 +121,28 @@ void LoaderManager::ReleaseLoader(LoaderBase *loader) {
     }
     Registry &registry = TheRegistry();
     std::lock_guard<std::mutex> guard(registry.lock);
-    // Found by identity, so a pointer that is no longer listed is never called.
+    // The loader's own entry: the one of its port number and kind.
+    const unsigned port = loader->GetPortNumber();
+    const int kind = loader->GetPortMode();
     const auto entry =
         std::find_if(registry.loaders.begin(), registry.loaders.end(),
-                     [loader](const std::unique_ptr<LoaderBase> &l) { return l.get() == loader; });
+                     [port, kind](const std::unique_ptr<LoaderBase> &listed) {
+                         return listed->GetPortNumber() == port && listed->GetPortMode() == kind;
+                     });
     if (entry == registry.loaders.end()) {
         return;
     }
-    std::unique_ptr<LoaderBase> owned = std::move(*entry);
-    registry.loaders.erase(entry);
     kestrant::LogTo(registry.logger.load(), kestrant::kSeverityInfo, kSource, __LINE__,
-                    kestrant::PortPrefix(owned->GetPortNumber(), "LoaderManager"), "Release VrdnKestrant.");
-    if (Port *port = owned->PortObject()) {
-        PortManager::ReleasePort(port);
+                    kestrant::PortPrefix(port, "LoaderManager"), "Release VrdnKestrant.");
+    // Out of the list first: when the port library throws, the loader is
+    // no longer listed and is left as it is.
+    LoaderBase *released = entry->release();
+    registry.loaders.erase(entry);
+    kestrant::seams::NoteLoaderCount(registry.loaders.size());
+    if (Port *held = released->PortObject()) {
+        PortManager::ReleasePort(held);
     }
+    delete released;
 }
 
 void LoaderManager::ReleaseAllLoaders() {
@@ -152,4 +152,5 @@ void LoaderManager::ReleaseAllLoaders() {
         loader.reset(); // in list order
     }
     registry.loaders.clear();
+    kestrant::seams::NoteLoaderCount(0);
 }

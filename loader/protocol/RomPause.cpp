@@ -2,8 +2,8 @@
 
 #include <mutex>
 
+#include "TestSeams.h"
 #include "Timing.h"
-#include "kestrant/TestHooks.h"
 
 namespace {
 
@@ -12,39 +12,15 @@ std::mutex &RomPauseLock() {
     return lock;
 }
 
-std::mutex &ObserverLock() {
-    static std::mutex lock;
-    return lock;
-}
-
-kestrant::testing::RomPauseObserver &Observer() {
-    static auto *observer = new kestrant::testing::RomPauseObserver;
-    return *observer;
-}
-
-void Notify(unsigned port, bool entering) {
-    std::lock_guard<std::mutex> guard(ObserverLock());
-    if (Observer()) {
-        Observer()(port, entering);
-    }
-}
-
 } // namespace
 
 namespace kestrant {
 
 void RomPause(unsigned port, uint32_t milliseconds) {
     std::lock_guard<std::mutex> guard(RomPauseLock());
-    Notify(port, true);
+    seams::NoteRomPause(port, true);
     Pause(milliseconds);
-    Notify(port, false);
+    seams::NoteRomPause(port, false);
 }
-
-namespace testing {
-void SetRomPauseObserver(RomPauseObserver observer) {
-    std::lock_guard<std::mutex> guard(ObserverLock());
-    Observer() = std::move(observer);
-}
-} // namespace testing
 
 } // namespace kestrant

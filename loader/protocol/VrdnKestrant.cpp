@@ -5,11 +5,15 @@
 
 #include <algorithm>
 
+#include "Link.h"
+#include "PieceSender.h"
 #include "VrdnKestrantLog.h"
 #include "VrdnKestrantSupport.h"
 #include "kestrant/OutgoingMessage.h"
 
-VrdnKestrant::VrdnKestrant(const Port::PortSetting &setting, ILogger *logger) : LoaderBase(setting, logger) {
+VrdnKestrant::VrdnKestrant(const Port::PortSetting &setting, ILogger *logger)
+    : LoaderBase(setting, logger),
+      m_pCallbacks(std::make_unique<kestrant::ProtocolCallbacks>(Callbacks("Kestrant", "Kestrant"))) {
     bool exception = false;
     if (!AcquirePort(exception)) {
         KESTRANT_LOG(kSeverityFatal,
@@ -21,22 +25,22 @@ VrdnKestrant::~VrdnKestrant() = default;
 
 int VrdnKestrant::SendMessage(uint16_t id, uint8_t flags, std::initializer_list<uint32_t> params) {
     const OutgoingMessage message(id, flags, params);
-    return WriteBuffer(message.Data(), message.Size());
+    return PortLink().WriteAll(message.Data(), message.Size());
 }
 
 int VrdnKestrant::SendAck(uint16_t id) {
     const OutgoingMessage ack = OutgoingMessage::Ack(id);
-    return WriteBuffer(ack.Data(), ack.Size());
+    return PortLink().WriteAll(ack.Data(), ack.Size());
 }
 
 int VrdnKestrant::SendCommand(uint8_t command) {
     const unsigned char bytes[4] = {command, 0, 0, 0};
-    return WriteBuffer(bytes, sizeof bytes);
+    return PortLink().WriteAll(bytes, sizeof bytes);
 }
 
 int VrdnKestrant::ReadReply(unsigned char *reply, unsigned length) {
     std::fill(reply, reply + length, 0);
-    return ReadBuffer(reply, length);
+    return PortLink().ReadExact(reply, length);
 }
 
 int VrdnKestrant::SendSectorEx(const unsigned char *data, uint32_t length, bool progress,
@@ -44,17 +48,10 @@ int VrdnKestrant::SendSectorEx(const unsigned char *data, uint32_t length, bool 
     // Each piece is summed once it is written, while the line still holds
     // bytes for the phone, rather than the whole sector before the first.
     checksum = 0;
-    for (uint32_t sent = 0; sent < length;) {
-        const uint32_t piece = std::min(kPieceSize, length - sent);
-        const int result = WriteBuffer(data + sent, piece);
-        if (result != 0)
-            return result;
-        checksum = (checksum + kestrant::Sum8(data + sent, piece)) & 0xFF;
-        sent += piece;
-        if (progress && m_pUpdateProgressEventHandler)
-            m_pUpdateProgressEventHandler(static_cast<int>(GetPortNumber()), piece);
-    }
-    return kOk;
+    return kestrant::PieceSender(PortLink(), *m_pCallbacks, kPieceSize)
+        .Send(data, length, progress, [&checksum](const uint8_t *piece, uint32_t bytes) {
+            checksum = (checksum + kestrant::Sum8(piece, bytes)) & 0xFF;
+        });
 }
 
 uint16_t VrdnKestrant::IdFor(uint16_t id, uint64_t decidingAddress) {

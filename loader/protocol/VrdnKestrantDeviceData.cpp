@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Link.h"
+#include "ReplyCode.h"
 #include "Timing.h"
 #include "VrdnKestrantLog.h"
 #include "VrdnKestrantSupport.h"
@@ -71,21 +73,21 @@ int VrdnKestrant::USBDownloadDCBuffer(uint16_t id, const unsigned char *data, ui
             return kReadFailed;
         }
         const IncomingMessage reply(bytes, sizeof bytes);
-        if (reply.Code() == kImageOk) {
+        if (reply.Code() == kestrant::FP_ImageOK) {
             KESTRANT_LOG(kSeverityVerbose, "Updater: FP_ImageOK received.");
-            result = WriteBuffer(data, length);
+            result = PortLink().WriteAll(data, length);
             if (result != kOk) {
                 KESTRANT_LOG(kSeverityError, "WriteBuffer return failed.");
                 return result;
             }
             continue;
         }
-        if (reply.Code() == kFinished) {
+        if (reply.Code() == kestrant::FP_Finished) {
             KESTRANT_LOG(kSeverityVerbose, "Updater: Received FP_Finished.");
             result = SendAck(kFinishedAck);
             break;
         }
-        if (reply.Code() == kFailed) {
+        if (reply.Code() == kestrant::FP_Failed) {
             KESTRANT_LOG(kSeverityVerbose, "Updater: Received FP_Failed.");
             SendAck(kFinishedAck);
             result = kRefused;
@@ -112,7 +114,7 @@ int VrdnKestrant::USBUploadDCBuffer(uint16_t id, unsigned char *buffer, uint32_t
             KESTRANT_LOG(kSeverityError, "Read com port failed.");
             return kReadFailed;
         }
-        if (reply[0] == kFinished) {
+        if (reply[0] == kestrant::FP_Finished) {
             KESTRANT_LOG(kSeverityVerbose, "Updater: Received FP_Finished.");
             result = SendAck(kFinishedAck);
             std::memcpy(buffer, reply.data() + kUploadHead, length);
@@ -122,7 +124,7 @@ int VrdnKestrant::USBUploadDCBuffer(uint16_t id, unsigned char *buffer, uint32_t
                          kestrant::Sum8(buffer, length));
             return result;
         }
-        if (reply[0] == kFailed) {
+        if (reply[0] == kestrant::FP_Failed) {
             KESTRANT_LOG(kSeverityVerbose, "Updater: Received FP_Failed.");
             SendAck(kFinishedAck);
             return kRefused;
@@ -267,11 +269,11 @@ int VrdnKestrant::USBDownloadRpmbKey() {
     }
     const IncomingMessage reply(bytes, sizeof bytes);
     int result;
-    if (reply.Code() == kFinished) {
+    if (reply.Code() == kestrant::FP_Finished) {
         KESTRANT_LOG(kSeverityVerbose, "Updater: Received FP_Finished.");
         KESTRANT_LOG(kSeverityInfo, "Updater: Received FP_Finished data[0]:%x.", reply.Word1());
         result = kOk;
-    } else if (reply.Code() == kFailed) {
+    } else if (reply.Code() == kestrant::FP_Failed) {
         KESTRANT_LOG(kSeverityVerbose, "Updater: Received FP_Failed.");
         KESTRANT_LOG(kSeverityInfo, "Updater: Received FP_Failed data[0]:%x.", reply.Word1());
         result = kRpmbRefused;
@@ -300,7 +302,7 @@ int VrdnKestrant::USBUploadMemSize(uint64_t *size) {
             return kReadFailed;
         }
         const IncomingMessage reply(bytes, sizeof bytes);
-        if (reply.Code() == kFinished) {
+        if (reply.Code() == kestrant::FP_Finished) {
             KESTRANT_LOG(kSeverityVerbose, "Updater: Received FP_Finished.");
             result = SendAck(kFinishedAck);
             KESTRANT_LOG(kSeverityInfo, "0x%x", reply.Word1());
@@ -309,7 +311,7 @@ int VrdnKestrant::USBUploadMemSize(uint64_t *size) {
             *size = uint64_t{reply.Word2()} | uint64_t{reply.Word3()} << 32;
             break;
         }
-        if (reply.Code() == kFailed) {
+        if (reply.Code() == kestrant::FP_Failed) {
             KESTRANT_LOG(kSeverityVerbose, "Updater: Received FP_Failed.");
             SendAck(kFinishedAck);
             result = kRefused;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Link.h"
+#include "ReplyCode.h"
 #include "Timing.h"
 #include "VrdnKestrantLog.h"
 #include "VrdnKestrantSupport.h"
@@ -179,7 +181,7 @@ int VrdnKestrant::CaptureBuffer(unsigned char *buffer, uint64_t address, uint32_
                 return kReadFailed;
             const IncomingMessage reply(bytes, sizeof bytes);
             switch (reply.Code()) {
-            case kImageOk: {
+            case kestrant::FP_ImageOK: {
                 KESTRANT_LOG(kSeverityVerbose, "Updater: FP_ImageOK received.");
                 const uint32_t block = reply.Word1();
                 if (got > 0 && reply.Word2() != 0)
@@ -191,12 +193,12 @@ int VrdnKestrant::CaptureBuffer(unsigned char *buffer, uint64_t address, uint32_
                 }
                 if (SendAck(kImageOkAck) != kOk)
                     return kWriteFailed;
-                if (block > 0 && ReadBuffer(buffer + done + got, block) != kOk)
+                if (block > 0 && PortLink().ReadExact(buffer + done + got, block) != kOk)
                     return kReadFailed;
                 got += block;
                 break;
             }
-            case kFinished:
+            case kestrant::FP_Finished:
                 KESTRANT_LOG(kSeverityVerbose, "Updater: Received FP_Finished.");
                 lastAck = SendAck(kFinishedAck);
                 // A piece the phone ended early holds no data of the phone.
@@ -207,10 +209,10 @@ int VrdnKestrant::CaptureBuffer(unsigned char *buffer, uint64_t address, uint32_
                 }
                 pieceDone = true;
                 break;
-            case kAddrWrong:
+            case kestrant::FP_AddrWrong:
                 KESTRANT_LOG(kSeverityError, "Updater: Received FP_AddrWrong.");
                 return kRefused;
-            case kImageTooLarge:
+            case kestrant::FP_ImageTooLarge:
                 KESTRANT_LOG(kSeverityVerbose, "Updater: Received FP_ImageTooLarge.");
                 return kRefused;
             default:

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ReplyCode.h"
 #include "VrdnKestrantLog.h"
 #include "VrdnKestrantSupport.h"
 #include "flashimage/Signature.h"
@@ -113,9 +114,7 @@ int VrdnKestrant::ReadImageHeader(std::FILE *file, uint32_t &word1, uint32_t &wo
     const size_t first = std::fread(words, 1, 4, file);
     const size_t second = first ? std::fread(words + 4, 1, 4, file) : 0;
     if (first == 0 || second == 0) {
-        kestrant::LogTo(m_pLogger, missingSeverity, "Kestrant", __LINE__,
-                        kestrant::PortPrefix(GetPortNumber(), "Kestrant"),
-                        "Error, Unable to read image start/length\r\n");
+        m_pCallbacks->log.Write(missingSeverity, __LINE__, "Error, Unable to read image start/length\r\n");
         wordsMissing = true;
         return kKindUnknown;
     }
@@ -211,7 +210,7 @@ int VrdnKestrant::RunSectorLoop(const char *prefix, SectorSource &source) {
         }
         const IncomingMessage reply(bytes, sizeof bytes);
         switch (reply.Code()) {
-        case kImageOk: {
+        case kestrant::FP_ImageOK: {
             KESTRANT_LOG(kSeverityVerbose, "%sFP_ImageOK received.", prefix);
             const uint32_t sectorSize = reply.Word1();
             KESTRANT_LOG(kSeverityVerbose, "%ssector size = 0x%08x", prefix, sectorSize);
@@ -261,7 +260,7 @@ int VrdnKestrant::RunSectorLoop(const char *prefix, SectorSource &source) {
             source.ReadAhead(length);
             break;
         }
-        case kFinished:
+        case kestrant::FP_Finished:
             KESTRANT_LOG(kSeverityVerbose, "%sReceived FP_Finished", prefix);
             if (sent && !skip && reply.Word1() != checksum) {
                 KESTRANT_LOG(kSeverityVerbose, "Checksum Error");
@@ -271,10 +270,10 @@ int VrdnKestrant::RunSectorLoop(const char *prefix, SectorSource &source) {
                 return kWriteFailed;
             KESTRANT_LOG(kSeverityVerbose, "%sFP_Finished end.", prefix);
             return kOk;
-        case kImageTooLarge:
+        case kestrant::FP_ImageTooLarge:
             KESTRANT_LOG(kSeverityError, "%sReceived FP_ImageTooLarge", prefix);
             return kRefused;
-        case kAddrWrong:
+        case kestrant::FP_AddrWrong:
             KESTRANT_LOG(kSeverityError, "%sReceived FP_AddrWrong", prefix);
             return kRefused;
         default:

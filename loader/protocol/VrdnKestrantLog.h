@@ -2,8 +2,6 @@
 // Log lines of VrdnKestrant: "[Port%d]Kestrant->" and the source file name
 // "Kestrant", as every line of the class carries them.
 
-#include "LibraryLog.h"
+#include "ProtocolCallbacks.h"
 
-#define KESTRANT_LOG(severity, ...)                                                                          \
-    kestrant::LogTo(m_pLogger, kestrant::severity, "Kestrant", __LINE__,                                     \
-                    kestrant::PortPrefix(GetPortNumber(), "Kestrant"), __VA_ARGS__)
+#define KESTRANT_LOG(severity, ...) PROTOCOL_LOG(m_pCallbacks->log, severity, __VA_ARGS__)

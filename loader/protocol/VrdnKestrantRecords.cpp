@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "ReplyCode.h"
 #include "Timing.h"
 #include "VrdnKestrantLog.h"
 #include "VrdnKestrantSupport.h"
@@ -77,7 +78,7 @@ int VrdnKestrant::USBDownloadBinDataEx(std::FILE *file, uint32_t nucleusCount, u
             if (ReadReply(bytes, sizeof bytes) != kOk)
                 return kReadFailed;
             const IncomingMessage reply(bytes, sizeof bytes);
-            if (reply.Code() == kImageOk) {
+            if (reply.Code() == kestrant::FP_ImageOK) {
                 KESTRANT_LOG(kSeverityVerbose, "Updater: FP_ImageOK received.\n");
                 const uint32_t transfer = reply.Word1();
                 if (transfer == 0 || transfer > LargestSector()) {
@@ -117,7 +118,7 @@ int VrdnKestrant::USBDownloadBinDataEx(std::FILE *file, uint32_t nucleusCount, u
                     return result;
                 recordsSent += batch;
                 sent = true;
-            } else if (reply.Code() == kFinished) {
+            } else if (reply.Code() == kestrant::FP_Finished) {
                 KESTRANT_LOG(kSeverityVerbose, "Updater: Received FP_Finished\n");
                 KESTRANT_LOG(kSeverityVerbose, "Updater: Total %d records downloaded.",
                              static_cast<int>(recordsSent));

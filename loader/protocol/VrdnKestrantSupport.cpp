@@ -4,28 +4,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <new>
 
-#include "kestrant/VrdnKestrantTestHooks.h"
+#include "TestSeams.h"
 
 namespace kestrant {
-
-namespace {
-std::mutex &HookMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-testing::AllocationFailure &Hook() {
-    static testing::AllocationFailure hook;
-    return hook;
-}
-} // namespace
-
-void testing::SetAllocationFailure(AllocationFailure failure) {
-    std::lock_guard lock(HookMutex());
-    Hook() = std::move(failure);
-}
 
 FilePtr OpenForRead(const char *path) { return FilePtr(path ? std::fopen(path, "rb") : nullptr); }
 
@@ -49,11 +32,8 @@ uint64_t FilePosition(std::FILE *file) {
 }
 
 std::unique_ptr<unsigned char[]> AllocateBuffer(size_t bytes) {
-    {
-        std::lock_guard lock(HookMutex());
-        if (Hook() && Hook()(bytes))
-            return nullptr;
-    }
+    if (seams::AllocationFails(bytes))
+        return nullptr;
     std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[bytes]);
     if (buffer)
         std::memset(buffer.get(), 0, bytes);

@@ -31,3 +31,7 @@ function(kestrant_link_formats)
     endif()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kestrant_link_formats)
+list(APPEND KESTRANT_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/PieceSender.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PortLink.cpp
+)
