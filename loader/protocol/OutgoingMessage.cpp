@@ -2,11 +2,11 @@
 
 #include <random>
 
+#include "vrdn/formats/ByteOrder.h"
+#include "vrdn/formats/FlashLoaderFrame.h"
+
 namespace {
-void PutLe(uint8_t *at, uint32_t value, int width) {
-    for (int byte = 0; byte < width; ++byte)
-        at[byte] = static_cast<uint8_t>(value >> (8 * byte));
-}
+using Frame = vrdn::formats::FlashLoaderMessage;
 } // namespace
 
 uint16_t OutgoingMessage::NextTag() {
@@ -17,11 +17,11 @@ uint16_t OutgoingMessage::NextTag() {
 
 unsigned OutgoingMessage::BuildOutgoingMessageEx(unsigned count, const uint32_t *params, uint8_t *buffer,
                                                  uint16_t id, uint8_t flags) {
-    PutLe(buffer, id, 2);
-    PutLe(buffer + 2, NextTag(), 2);
-    buffer[4] = flags;
+    vrdn::formats::StoreLe16(buffer + Frame::kIdOffset, id);
+    vrdn::formats::StoreLe16(buffer + Frame::kTagOffset, NextTag());
+    buffer[Frame::kFlagsOffset] = flags;
     for (unsigned index = 0; index < count; ++index)
-        PutLe(buffer + kHeaderSize + 4 * index, params[index], 4);
+        vrdn::formats::StoreLe32(buffer + Frame::kParamsOffset + Frame::kParamSize * index, params[index]);
     return count + 2;
 }
 

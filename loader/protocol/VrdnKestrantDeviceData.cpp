@@ -2,7 +2,6 @@
 // the RPMB key command and the memory-size query. Record bytes are secrets:
 // they are never logged, only their kind, length and sum.
 
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,6 +15,7 @@
 #include "VrdnKestrantSupport.h"
 #include "kestrant/IncomingMessage.h"
 #include "kestrant/VrdnKestrant.h"
+#include "vrdn/platform/file.h"
 
 namespace {
 constexpr uint32_t kImeiLength = 15;
@@ -43,18 +43,6 @@ int OpenRecordFile(const char *path) {
     return fd;
 }
 
-bool WriteAll(int fd, const unsigned char *data, size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
 } // namespace
 
 int VrdnKestrant::USBDownloadDCBuffer(uint16_t id, const unsigned char *data, uint32_t length) {
@@ -175,7 +163,7 @@ int VrdnKestrant::UploadRecordFile(uint16_t id, const char *path, uint32_t lengt
     int result = USBUploadDCBuffer(id, buffer.data(), length);
     if (result != kOk) {
         KESTRANT_LOG(kSeverityError, "Failed to read devinfo.");
-    } else if (!WriteAll(fd, buffer.data(), length)) {
+    } else if (!vrdn::platform::WriteAll(fd, buffer.data(), length)) {
         KESTRANT_LOG(kSeverityError, "Failed to write file %s.", path);
         result = kFileFailed;
     } else {

@@ -10,14 +10,12 @@
 #include "flashimage/Signature.h"
 #include "kestrant/IncomingMessage.h"
 #include "kestrant/VrdnKestrant.h"
+#include "vrdn/formats/ByteOrder.h"
+#include "vrdn/formats/SparseImage.h"
 
 namespace {
-constexpr uint32_t kSparseMagic = 0xED26FF3A;
-constexpr uint16_t kSparseMajor = 1;
-constexpr size_t kSparseHeaderSize = 28;
-constexpr size_t kChunkHeaderSize = 12;
-constexpr uint16_t kChunkRaw = 0xCAC1;
-constexpr uint16_t kChunkDontCare = 0xCAC3;
+using vrdn::formats::kSparseChunkHeaderSize;
+using vrdn::formats::kSparseHeaderSize;
 constexpr uint64_t kLargestStartSize = 0xFFFFFFFF;
 
 constexpr const char *kFilePrefix = "Updater: ";
@@ -118,8 +116,8 @@ int VrdnKestrant::ReadImageHeader(std::FILE *file, uint32_t &word1, uint32_t &wo
         wordsMissing = true;
         return kKindUnknown;
     }
-    word1 = kestrant::LoadLe32(words);
-    word2 = kestrant::LoadLe32(words + 4);
+    word1 = vrdn::formats::LoadLe32(words);
+    word2 = vrdn::formats::LoadLe32(words + 4);
     return kind;
 }
 
@@ -393,27 +391,29 @@ int VrdnKestrant::BuildSparseRuns(std::FILE *file, uint64_t address) {
         return kFileFailed;
     }
     // Header sizes other than the ones read here would shift every chunk.
-    if (kestrant::LoadLe32(header) != kSparseMagic || kestrant::LoadLe16(header + 4) != kSparseMajor ||
-        kestrant::LoadLe16(header + 8) != kSparseHeaderSize ||
-        kestrant::LoadLe16(header + 10) != kChunkHeaderSize) {
+    vrdn::formats::SparseHeader fields;
+    if (vrdn::formats::SparseHeader::Parse(header, fields) != vrdn::formats::SparseHeaderCheck::Ok) {
         KESTRANT_LOG(kSeverityFatal, "The ext4 image header error.");
         return kBadImage;
     }
     KESTRANT_LOG(kSeverityInfo, "Flashing Sparse Image");
-    const uint64_t blockSize = kestrant::LoadLe32(header + 12);
-    const uint32_t chunks = kestrant::LoadLe32(header + 20);
+    const uint64_t blockSize = fields.blockSize;
+    const uint32_t chunks = fields.totalChunks;
     uint64_t output = address;
     m_Runs.emplace_back();
     for (uint32_t chunk = 0; chunk < chunks; ++chunk) {
-        unsigned char bytes[kChunkHeaderSize];
+        unsigned char bytes[kSparseChunkHeaderSize];
         if (std::fread(bytes, 1, sizeof bytes, file) != sizeof bytes) {
             KESTRANT_LOG(kSeverityFatal, "The ext4 image CH read fail.");
             return kFileFailed;
         }
         const uint64_t data = kestrant::FilePosition(file);
-        const uint64_t length = uint64_t{kestrant::LoadLe32(bytes + 4)} * blockSize;
-        switch (kestrant::LoadLe16(bytes)) {
-        case kChunkRaw: {
+        // Only RAW and DONT_CARE chunks are sent; the type is checked below.
+        vrdn::formats::SparseChunkHeader chunkHeader;
+        vrdn::formats::SparseChunkHeader::Parse(bytes, chunkHeader);
+        const uint64_t length = uint64_t{chunkHeader.blocks} * blockSize;
+        switch (chunkHeader.Type()) {
+        case vrdn::formats::SparseChunkType::Raw: {
             SparseRun &run = m_Runs.back();
             if (run.pieces.empty())
                 run.address = output;
@@ -423,7 +423,7 @@ int VrdnKestrant::BuildSparseRuns(std::FILE *file, uint64_t address) {
             kestrant::SeekOrReport(file, data + length);
             break;
         }
-        case kChunkDontCare:
+        case vrdn::formats::SparseChunkType::DontCare:
             if (!m_Runs.back().pieces.empty())
                 m_Runs.emplace_back();
             break;

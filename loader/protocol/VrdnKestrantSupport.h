@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "ByteSum.h"
+
 namespace kestrant {
 
 struct FileCloser {
@@ -31,13 +33,5 @@ std::unique_ptr<unsigned char[]> AllocateBuffer(size_t bytes);
 
 // A descriptor's hexadecimal text as a 64-bit number (an optional 0x prefix).
 uint64_t ParseHex(const char *text);
-
-// The 8-bit sum of the bytes (the sector and record checksum of the protocol).
-uint32_t Sum8(const unsigned char *data, size_t size);
-
-inline uint32_t LoadLe32(const unsigned char *at) {
-    return uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
-}
-inline uint16_t LoadLe16(const unsigned char *at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
 
 } // namespace kestrant

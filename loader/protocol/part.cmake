@@ -2,6 +2,7 @@
 # messages, fastboot, and the loader registry.
 list(APPEND KESTRANT_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/BootROM.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ByteSum.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BootRomProtocol.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FlashFastboot.cpp
     ${CMAKE_CURRENT_LIST_DIR}/IncomingMessage.cpp
