@@ -1,8 +1,7 @@
 #pragma once
-// The chip's boot-ROM download, both versions, over any loader's buffered
-// read and write. Version 1 is the byte protocol of the serial download
-// (big-endian words, the phone asks for the image sector by sector);
-// version 2 sends one command word, address and size, and the whole image.
+// The chip's boot-ROM download, both versions, over a loader's link. Version 1 is the byte protocol of the
+// serial download (big-endian words, the phone asks for the image sector by sector); version 2 sends one
+// command word, address and size, and the whole image.
 
 #include <atomic>
 #include <cstdint>
@@ -14,18 +13,17 @@
 #include "kestrant/LoaderBase.h"
 #include "ostrel/ILogger.h"
 
+namespace kestrant {
+class Link;
+struct ProtocolCallbacks;
+} // namespace kestrant
+
 class KESTRANT_API BootRomProtocol {
 public:
-    // Version-1 bytes.
+    // Version-1 bytes of the host and the block-size exchange (the phone's
+    // other answers are the reply codes it shares with the flash loader).
     static constexpr uint8_t FP_StartReq = 0x5A;
     static constexpr uint8_t FP_StartOK = 0xA5;
-    static constexpr uint8_t FP_ImageOK = 0x26;
-    static constexpr uint8_t FP_SectorOK = 0x27;
-    static constexpr uint8_t FP_Failed = 0x28;
-    static constexpr uint8_t FP_Finished = 0x29;
-    static constexpr uint8_t FP_Resend = 0x2A;
-    static constexpr uint8_t FP_AddrWrong = 0x2B;
-    static constexpr uint8_t FP_ImageTooLarge = 0x2C;
     static constexpr uint8_t FP_RequestBlockSize = 0x2D;
     static constexpr uint8_t FP_ReturnBlockSize = 0x2E;
 
@@ -42,7 +40,7 @@ public:
 
     // Results (a failing WriteBuffer passes its own 1 or 2 on).
     static constexpr int kOk = 0;
-    static constexpr int kReadFailed = 3;
+    static constexpr int kReadFailed = LoaderBase::kReadFailed;
     static constexpr int kAddressWrong = 4;
     static constexpr int kCannotOpen = 5;
     static constexpr int kFailed = 10;
@@ -57,6 +55,9 @@ public:
     // stop, when given, is checked in the wake-up loop and between sectors;
     // once set the download ends with kReadFailed.
     BootRomProtocol(LoaderBase &loader, ILogger *logger, const std::atomic<bool> *stop = nullptr);
+    // Over a link; port names the ROM pause.
+    KESTRANT_INTERNAL BootRomProtocol(kestrant::Link &link, const kestrant::ProtocolCallbacks &callbacks,
+                                      unsigned port, const std::atomic<bool> *stop);
     ~BootRomProtocol();
     BootRomProtocol(const BootRomProtocol &) = delete;
     BootRomProtocol &operator=(const BootRomProtocol &) = delete;
@@ -77,8 +78,9 @@ private:
     int WriteByte(uint8_t value);
     void RomPause();
 
-    LoaderBase &m_Loader;
-    ILogger *m_pLogger;
+    kestrant::Link &m_Link;
+    std::unique_ptr<kestrant::ProtocolCallbacks> m_pCallbacks;
+    unsigned m_Port;
     const std::atomic<bool> *m_pStop;
     std::unique_ptr<uint8_t[]> m_Buffer;
     int64_t m_FilePosition = 0;

@@ -6,15 +6,15 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "kestrant/Export.h"
 #include "kestrant/LoaderBase.h"
+#include "kestrant/LoaderOperations.h"
 
 class KESTRANT_API FlashFastboot : public LoaderBase {
 public:
     static constexpr int kOk = 0;
-    static constexpr int kWriteFailed = 2;
-    static constexpr int kReadFailed = 3;
     static constexpr int kUnexpected = 4;
     static constexpr int kFileFailed = 5;
 
@@ -26,32 +26,7 @@ public:
     FlashFastboot(const Port::PortSetting &setting, ILogger *logger);
     ~FlashFastboot() override;
 
-    int FlashBuffer(unsigned char *buffer, const Descriptor &descriptor, uint64_t length, int kind) override;
-    int Flash(const Descriptor &descriptor, int imageKind, uint64_t size) override;
-    int CleanFlash(const Descriptor &descriptor) override;
-    int CleanWholeFlash() override;
-    int CaptureDescriptor(unsigned char *buffer, const Descriptor &descriptor, uint32_t length) override;
-    int Capture(const Descriptor &descriptor, uint64_t length, int ignored) override;
-    int USBTargetReset() override;
-    int USBTargetAutoClose() override;
-    int USBDirCmd(const char *command) override;
-    int USBDownloadRpmbKey() override;
-    int USBUploadIMEIData(unsigned char *buffer, bool twoImeis) override;
-    int USBUploadIMEIData(bool twoImeis, const char *path) override;
-    int USBDownloadIMEIData(const unsigned char *buffer, bool twoImeis) override;
-    int USBDownloadIMEIData(bool twoImeis, const char *path) override;
-    int USBDownloadKeyBox(const unsigned char *buffer, int ignored) override;
-    int USBDownloadKeyBox(const char *path) override;
-    int USBUploadKeyBox(unsigned char *buffer, int ignored) override;
-    int USBUploadKeyBox(const char *path) override;
-    int USBDownloadCkdata(const unsigned char *buffer, int ignored) override;
-    int USBDownloadCkdata(const char *path) override;
-    int USBUploadCkdata(unsigned char *buffer, int ignored) override;
-    int USBUploadCkdata(const char *path) override;
-    int USBDownloadDevInfo(const unsigned char *buffer, int ignored) override;
-    int USBDownloadDevInfo(const char *path) override;
-    int USBUploadDevInfo(unsigned char *buffer, int ignored) override;
-    int USBUploadDevInfo(const char *path) override;
+    KESTRANT_LOADER_OPERATIONS(KESTRANT_DECLARE_OPERATION_OVERRIDE)
 
 protected:
     // One text command and its 4-byte answer.
@@ -66,4 +41,9 @@ protected:
     // A download then a flash; a failed download sends no flash command.
     int DownloadThenFlash(int download, const char *name, const char *downloadError, const char *flashError);
     int NotOffered();
+
+private:
+    std::unique_ptr<kestrant::ProtocolCallbacks> m_pCallbacks;
+    // Where the next piece of the file being downloaded starts.
+    uint64_t m_ReadPosition = 0;
 };

@@ -4,11 +4,19 @@
 // station, which calls through it: keep it.
 
 #include <cstdint>
+#include <memory>
 
 #include "halvex/Port.h"
 #include "kestrant/Export.h"
+#include "kestrant/LoaderOperations.h"
 #include "ostrel/ILogger.h"
 #include "pellorin/FlashXmlParser.h"
+
+namespace kestrant {
+class Link;
+class PortLink;
+struct ProtocolCallbacks;
+} // namespace kestrant
 
 // Called after each piece of data written to the port: the port number and
 // the bytes of that piece (not a running total).
@@ -37,33 +45,7 @@ public:
     virtual int ClosePort();
     virtual unsigned GetPortNumber();
     virtual int GetPortMode();
-    virtual int FlashBuffer(unsigned char *buffer, const Descriptor &descriptor, uint64_t length,
-                            int kind) = 0;
-    virtual int Flash(const Descriptor &descriptor, int imageKind, uint64_t size) = 0;
-    virtual int CleanFlash(const Descriptor &descriptor) = 0;
-    virtual int CleanWholeFlash() = 0;
-    virtual int CaptureDescriptor(unsigned char *buffer, const Descriptor &descriptor, uint32_t length) = 0;
-    virtual int Capture(const Descriptor &descriptor, uint64_t length, int ignored) = 0;
-    virtual int USBTargetReset() = 0;
-    virtual int USBTargetAutoClose() = 0;
-    virtual int USBDirCmd(const char *command) = 0;
-    virtual int USBDownloadRpmbKey() = 0;
-    virtual int USBUploadIMEIData(unsigned char *buffer, bool twoImeis) = 0;
-    virtual int USBUploadIMEIData(bool twoImeis, const char *path) = 0;
-    virtual int USBDownloadIMEIData(const unsigned char *buffer, bool twoImeis) = 0;
-    virtual int USBDownloadIMEIData(bool twoImeis, const char *path) = 0;
-    virtual int USBDownloadKeyBox(const unsigned char *buffer, int ignored) = 0;
-    virtual int USBDownloadKeyBox(const char *path) = 0;
-    virtual int USBUploadKeyBox(unsigned char *buffer, int ignored) = 0;
-    virtual int USBUploadKeyBox(const char *path) = 0;
-    virtual int USBDownloadCkdata(const unsigned char *buffer, int ignored) = 0;
-    virtual int USBDownloadCkdata(const char *path) = 0;
-    virtual int USBUploadCkdata(unsigned char *buffer, int ignored) = 0;
-    virtual int USBUploadCkdata(const char *path) = 0;
-    virtual int USBDownloadDevInfo(const unsigned char *buffer, int ignored) = 0;
-    virtual int USBDownloadDevInfo(const char *path) = 0;
-    virtual int USBUploadDevInfo(unsigned char *buffer, int ignored) = 0;
-    virtual int USBUploadDevInfo(const char *path) = 0;
+    KESTRANT_LOADER_OPERATIONS(KESTRANT_DECLARE_PURE_OPERATION)
     virtual int ReadBuffer(unsigned char *buffer, unsigned length);
     virtual int WriteBuffer(const unsigned char *buffer, unsigned length);
     virtual void RegisterUpdateProgressEventHandler(UpdateProgressEventHandler handler);
@@ -75,6 +57,10 @@ public:
     Port *PortObject() const { return m_pPort; }
     // Breaks off a read or write in progress from another thread.
     void InterruptPort();
+    // The link over the loader's port, and what a protocol reports through:
+    // the registered progress handler and the loader's log lines.
+    KESTRANT_INTERNAL kestrant::Link &PortLink();
+    KESTRANT_INTERNAL kestrant::ProtocolCallbacks Callbacks(const char *source, const char *component);
 
 protected:
     LoaderBase(const Port::PortSetting &setting, ILogger *logger);
@@ -89,4 +75,7 @@ protected:
     Port *m_pPort = nullptr;
     Port::PortSetting m_PortSetting;
     ILogger *m_pLogger = nullptr;
+
+private:
+    std::unique_ptr<kestrant::PortLink> m_pLink;
 };

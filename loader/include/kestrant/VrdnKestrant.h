@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "kestrant/Export.h"
 #include "kestrant/LoaderBase.h"
+#include "kestrant/LoaderOperations.h"
 
 class KESTRANT_API VrdnKestrant : public LoaderBase {
 public:
@@ -37,20 +39,13 @@ public:
     static constexpr uint8_t kRpmbKeyReq = 0x4B;
     static constexpr uint8_t kDeviceDataFlags = 3;
 
-    // Reply codes.
-    static constexpr uint8_t kImageOk = 0x26;
-    static constexpr uint8_t kFailed = 0x28;
-    static constexpr uint8_t kFinished = 0x29;
-    static constexpr uint8_t kAddrWrong = 0x2B;
-    static constexpr uint8_t kImageTooLarge = 0x2C;
+    // The erase's reply code (the others are shared with the boot ROM).
     static constexpr uint8_t kCleanDone = 0x3B;
     static constexpr uint32_t kSkipChecksum = 0x76540001;
 
     // Results.
     static constexpr int kOk = 0;
     static constexpr int kNoPort = 1;
-    static constexpr int kWriteFailed = 2;
-    static constexpr int kReadFailed = 3;
     static constexpr int kRefused = 4;
     static constexpr int kFileFailed = 5;
     static constexpr int kBadImage = 6;
@@ -97,32 +92,7 @@ public:
     VrdnKestrant(const Port::PortSetting &setting, ILogger *logger);
     ~VrdnKestrant() override;
 
-    int FlashBuffer(unsigned char *buffer, const Descriptor &descriptor, uint64_t length, int kind) override;
-    int Flash(const Descriptor &descriptor, int imageKind, uint64_t size) override;
-    int CleanFlash(const Descriptor &descriptor) override;
-    int CleanWholeFlash() override;
-    int CaptureDescriptor(unsigned char *buffer, const Descriptor &descriptor, uint32_t length) override;
-    int Capture(const Descriptor &descriptor, uint64_t length, int ignored) override;
-    int USBTargetReset() override;
-    int USBTargetAutoClose() override;
-    int USBDirCmd(const char *command) override;
-    int USBDownloadRpmbKey() override;
-    int USBUploadIMEIData(unsigned char *buffer, bool twoImeis) override;
-    int USBUploadIMEIData(bool twoImeis, const char *path) override;
-    int USBDownloadIMEIData(const unsigned char *buffer, bool twoImeis) override;
-    int USBDownloadIMEIData(bool twoImeis, const char *path) override;
-    int USBDownloadKeyBox(const unsigned char *buffer, int ignored) override;
-    int USBDownloadKeyBox(const char *path) override;
-    int USBUploadKeyBox(unsigned char *buffer, int ignored) override;
-    int USBUploadKeyBox(const char *path) override;
-    int USBDownloadCkdata(const unsigned char *buffer, int ignored) override;
-    int USBDownloadCkdata(const char *path) override;
-    int USBUploadCkdata(unsigned char *buffer, int ignored) override;
-    int USBUploadCkdata(const char *path) override;
-    int USBDownloadDevInfo(const unsigned char *buffer, int ignored) override;
-    int USBDownloadDevInfo(const char *path) override;
-    int USBUploadDevInfo(unsigned char *buffer, int ignored) override;
-    int USBUploadDevInfo(const char *path) override;
+    KESTRANT_LOADER_OPERATIONS(KESTRANT_DECLARE_OPERATION_OVERRIDE)
 
     // Behind the loader interface's operations.
     virtual int USBUploadMemSize(uint64_t *size);
@@ -204,4 +174,7 @@ protected:
     uint32_t m_dwEraseUnit = 0;
     uint32_t m_dwReadBackChunkSize = 0;
     uint32_t m_dwLargestSectorSize = 0;
+
+private:
+    std::unique_ptr<kestrant::ProtocolCallbacks> m_pCallbacks;
 };

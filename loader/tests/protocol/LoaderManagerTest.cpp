@@ -1,3 +1,5 @@
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -94,7 +96,9 @@ TEST_F(LoaderManagerTest, ReleaseIgnoresNullAndUnknownLoaders) {
     LoaderBase *loader = LoaderManager::GetVrdnKestrant(ComSetting(4), logger_, 0x1301);
     LoaderManager::ReleaseLoader(loader);
     EXPECT_EQ(kestrant::testing::LoaderCount(), 0u);
-    LoaderManager::ReleaseLoader(loader); // no longer listed: never touched
+    BootROM unlisted(ComSetting(4), logger_); // no entry of its port: nothing happens
+    LoaderManager::ReleaseLoader(&unlisted);
+    EXPECT_EQ(unlisted.GetPortNumber(), 4u);
     LoaderBase *again = LoaderManager::GetVrdnKestrant(ComSetting(4), logger_, 0x1301);
     EXPECT_EQ(kestrant::testing::LoaderCount(), 1u);
     LoaderManager::GetVrdnKestrant(ComSetting(5), logger_, 0x1301);
@@ -155,6 +159,65 @@ TEST_F(LoaderManagerTest, ReleaseGivesThePortBack) {
     LoaderBase *fresh = LoaderManager::GetVrdnKestrant(ComSetting(8), logger_, 0x1301);
     ASSERT_NE(fresh->PortObject(), nullptr);
     EXPECT_FALSE(fresh->PortObject()->IsOpen());
+}
+
+TEST_F(LoaderManagerTest, AddressesShowTheirLow32BitsInEightDigits) {
+    struct Case {
+        unsigned long mode;
+        const char *created;
+    };
+    const Case cases[] = {{0x1301, "GetVrdnKestrant:Create new BootROM: 0x"},
+                          {0x6301, "GetVrdnKestrant:Create new VrdnKestrant: 0x"},
+                          {0x7301, "GetFlashFastboot:Create new FlashFastboot: 0x"}};
+    int port = 20;
+    for (const Case &c : cases) {
+        LoaderBase *loader = LoaderManager::GetVrdnKestrant(ComSetting(port), logger_, c.mode);
+        LoaderManager::GetVrdnKestrant(ComSetting(port), logger_, c.mode);
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%08x.",
+                      static_cast<unsigned>(reinterpret_cast<uintptr_t>(loader)));
+        EXPECT_EQ(LogLinesWith(std::string(c.created) + digits), 1u) << c.created;
+        EXPECT_EQ(LogLinesWith(std::string("GetVrdnKestrant:Found the port in the PortManager.loader: 0x") +
+                               digits),
+                  1u);
+        ++port;
+    }
+}
+
+TEST_F(LoaderManagerTest, ReleaseFindsTheEntryOfThePortNumberAndKind) {
+    LoaderManager::GetVrdnKestrant(ComSetting(11), logger_, 0x1301);
+    LoaderManager::GetVrdnKestrant(ComSetting(12), logger_, 0x1301);
+    Port::PortSetting usb = ComSetting(11);
+    usb.portKind = Port::kKindWinusb;
+    BootROM otherKind(usb, nullptr);
+    LoaderManager::ReleaseLoader(&otherKind); // port 11, but WinUSB: not listed
+    EXPECT_EQ(kestrant::testing::LoaderCount(), 2u);
+    BootROM samePort(ComSetting(11), nullptr);
+    LoaderManager::ReleaseLoader(&samePort); // the entry of COM port 11 goes
+    EXPECT_EQ(kestrant::testing::LoaderCount(), 1u);
+    EXPECT_EQ(LogLinesWith("[Port11]LoaderManager->Release VrdnKestrant."), 1u);
+}
+
+TEST_F(LoaderManagerTest, ThrowingPortReleaseLeavesTheLoaderUndeleted) {
+    Phone(13, nullptr);
+    LoaderBase *loader = LoaderManager::GetVrdnKestrant(ComSetting(13), logger_, 0x1301);
+    ASSERT_NE(loader->PortObject(), nullptr);
+    PortManager::ReleaseAllPorts(); // the loader's port is no longer the library's
+    EXPECT_THROW(LoaderManager::ReleaseLoader(loader), BaseException);
+    EXPECT_EQ(kestrant::testing::LoaderCount(), 0u);
+    EXPECT_EQ(loader->GetPortNumber(), 13u); // still alive: the caller's to delete
+    delete loader;
+}
+
+TEST_F(LoaderManagerTest, LongLinesAreCutToTheLoggersLimit) {
+    LoaderBase *loader = LoaderManager::GetVrdnKestrant(ComSetting(14), logger_, 0x7301);
+    const std::string path = (dir_ / std::string(9000, 'p')).string();
+    int result = -1;
+    EXPECT_NO_THROW(result = loader->USBDownloadIMEIData(false, path.c_str()));
+    EXPECT_EQ(result, 5);
+    const std::string line = "[Port14]FlashFastBoot->USBDownloadIMEIData:Failed to open file " + path;
+    EXPECT_EQ(LogLinesWith(line.substr(0, 8191)), 1u);
+    EXPECT_EQ(LogLinesWith(line.substr(0, 8192)), 0u);
 }
 
 } // namespace

@@ -1,0 +1,37 @@
+#pragma once
+// What the loaders share inside the library: image files held by RAII with
+// 64-bit positions, transfer buffers that report a failed allocation instead
+// of throwing, and descriptor numbers.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "ByteSum.h"
+
+namespace kestrant {
+
+struct FileCloser {
+    void operator()(std::FILE *file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens for binary reading; null on failure.
+FilePtr OpenForRead(const char *path);
+// The file's length by moving to its end and back to its start; 0 when
+// either move fails.
+uint64_t FileLength(std::FILE *file);
+// Positions the file; a failure is reported on stderr as "fsetpos error" with
+// the system's text, and reading goes on from wherever the file stands.
+void SeekOrReport(std::FILE *file, uint64_t position);
+// The file's position, 0 when it cannot be told.
+uint64_t FilePosition(std::FILE *file);
+
+// A zeroed buffer, or null when memory ran out (or the test hook said so).
+std::unique_ptr<unsigned char[]> AllocateBuffer(size_t bytes);
+
+// A descriptor's hexadecimal text as a 64-bit number (an optional 0x prefix).
+uint64_t ParseHex(const char *text);
+
+} // namespace kestrant
