@@ -25,6 +25,14 @@ extern "C" {
 /* Bytes of a value or options buffer for handler keywords. */
 #define SORVIND_PARM_BUFFER_SIZE 5000
 
+/* Compiles a parameter source (C preprocessor directives allowed) and writes
+ * loadType 1 the independent image, 2 the dependent image, 3 or 4 the whole
+ * area. *text receives the report (null when nothing was reported). */
+SORVIND_API int TOOL_ParseSystemParms(int loadType, const char *src, const char *out, char **text);
+/* 181 option texts and a null pointer: the preprocessor's argument vector;
+ * entry 179 holds the last source name. */
+SORVIND_API char **TOOL_GetBuildEnvironment(void);
+
 /* Run settings of the next compile or print-back, cleared at its end. */
 SORVIND_API void *TOOL_SetNoFail(void *noFail);
 SORVIND_API int TOOL_SetVerbosity(int verbosity);

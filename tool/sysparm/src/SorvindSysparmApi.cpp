@@ -4,16 +4,13 @@
 #include <mutex>
 
 #include "BinaryImageFiles.h"
+#include "BuildEnvironment.h"
 #include "CompilerState.h"
 #include "ParmImages.h"
+#include "SysparmCompiler.h"
 #include "sorvind_sysparm.h"
 
 using vrdn::sysparm::CompilerState;
-
-extern "C" {
-unsigned char Sorvind_suppress_errors = 0;
-unsigned char Sorvind_suppress_warnings = 0;
-}
 
 namespace {
 template <typename Body> int Guarded(Body body) {
@@ -74,4 +71,31 @@ extern "C" SORVIND_API int TOOL_WriteBinary(int type, const char *file) {
         return TOOL_RESULT_INVALID_ARGUMENT;
     }
     return Guarded([&](CompilerState &state) { return vrdn::sysparm::WriteBinary(state, type, file); });
+}
+
+extern "C" SORVIND_API int TOOL_ParseSystemParms(int loadType, const char *src, const char *out,
+                                                 char **text) {
+    if (text != nullptr) {
+        *text = nullptr;
+    }
+    if (src == nullptr || out == nullptr) {
+        return TOOL_RESULT_INVALID_ARGUMENT;
+    }
+    return Guarded([&](CompilerState &state) {
+        state.ClearReport();
+        const int result = vrdn::sysparm::CompileSystemParms(state, loadType, src, out);
+        if (text != nullptr) {
+            *text = state.ReportForHost();
+        }
+        return result;
+    });
+}
+
+extern "C" SORVIND_API char **TOOL_GetBuildEnvironment(void) {
+    try {
+        const std::lock_guard<std::mutex> hold(CompilerState::Lock());
+        return vrdn::sysparm::BuildEnvironment::Instance().Vector();
+    } catch (...) {
+        return nullptr;
+    }
 }
