@@ -43,8 +43,18 @@ SORVIND_API extern unsigned char Sorvind_suppress_warnings;
  * area (only the low 8 bits of type count). */
 SORVIND_API int TOOL_ReadBinary(int type, const char *file);
 SORVIND_API int TOOL_WriteBinary(int type, const char *file);
+/* Prints an image file as keyword text, appended to txt: type 5 independent,
+ * 6 dependent, 7 or 8 the whole area. */
+SORVIND_API int TOOL_ParseSystemBinary(int type, const char *img, const char *txt, char **text);
 SORVIND_API int TOOL_GetSysparmImgSize(uint32_t *independentSize, uint16_t *dependentSize);
 SORVIND_API int TOOL_GetSorvindVersion(uint16_t *version);
+
+/* Single keywords of the image in memory. For handler keywords the value
+ * (get: key texts in, answer out) and options buffers hold 5000 bytes. */
+SORVIND_API int TOOL_GetParm(const char *kw, uint8_t *fmt, uint8_t *count, int32_t *lo, int32_t *hi,
+                             void *value);
+SORVIND_API int TOOL_SetParm(const char *kw, const uint8_t *fmt, void *value);
+SORVIND_API int TOOL_GetParmOptions(const char *kw, void *ctx, char *out);
 
 #ifdef __cplusplus
 }

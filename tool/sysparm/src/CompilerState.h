@@ -113,6 +113,8 @@ public:
     uint16_t pendingPatchAddress = 0; // command list patching, never reset
     AudioRepeatMarks audioMarks;
     ParmTextBuffer parmText;
+    int printType = 0;         // of the running print-back
+    std::string printTextName; // its text file, for the failure message
 
 private:
     std::string report_;

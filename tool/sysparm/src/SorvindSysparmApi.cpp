@@ -6,7 +6,9 @@
 #include "BinaryImageFiles.h"
 #include "BuildEnvironment.h"
 #include "CompilerState.h"
+#include "ParmAccess.h"
 #include "ParmImages.h"
+#include "PrintBack.h"
 #include "SysparmCompiler.h"
 #include "sorvind_sysparm.h"
 
@@ -20,6 +22,21 @@ template <typename Body> int Guarded(Body body) {
     } catch (...) {
         return TOOL_RESULT_INTERNAL_ERROR;
     }
+}
+// A compile or print-back: the earlier report is released first and the new
+// one handed out at the end.
+template <typename Body> int WithReport(char **text, Body body) {
+    if (text != nullptr) {
+        *text = nullptr;
+    }
+    return Guarded([&](CompilerState &state) {
+        state.ClearReport();
+        const int result = body(state);
+        if (text != nullptr) {
+            *text = state.ReportForHost();
+        }
+        return result;
+    });
 }
 } // namespace
 
@@ -75,19 +92,14 @@ extern "C" SORVIND_API int TOOL_WriteBinary(int type, const char *file) {
 
 extern "C" SORVIND_API int TOOL_ParseSystemParms(int loadType, const char *src, const char *out,
                                                  char **text) {
-    if (text != nullptr) {
-        *text = nullptr;
-    }
     if (src == nullptr || out == nullptr) {
+        if (text != nullptr) {
+            *text = nullptr;
+        }
         return TOOL_RESULT_INVALID_ARGUMENT;
     }
-    return Guarded([&](CompilerState &state) {
-        state.ClearReport();
-        const int result = vrdn::sysparm::CompileSystemParms(state, loadType, src, out);
-        if (text != nullptr) {
-            *text = state.ReportForHost();
-        }
-        return result;
+    return WithReport(text, [&](CompilerState &state) {
+        return vrdn::sysparm::CompileSystemParms(state, loadType, src, out);
     });
 }
 
@@ -98,4 +110,47 @@ extern "C" SORVIND_API char **TOOL_GetBuildEnvironment(void) {
     } catch (...) {
         return nullptr;
     }
+}
+
+extern "C" SORVIND_API int TOOL_ParseSystemBinary(int type, const char *img, const char *txt, char **text) {
+    if (img == nullptr || txt == nullptr) {
+        if (text != nullptr) {
+            *text = nullptr;
+        }
+        return TOOL_RESULT_INVALID_ARGUMENT;
+    }
+    return WithReport(
+        text, [&](CompilerState &state) { return vrdn::sysparm::ParseSystemBinary(state, type, img, txt); });
+}
+
+extern "C" SORVIND_API int TOOL_GetParm(const char *kw, uint8_t *fmt, uint8_t *count, int32_t *lo,
+                                        int32_t *hi, void *value) {
+    if (kw == nullptr) {
+        return TOOL_RESULT_ERROR;
+    }
+    if (fmt == nullptr || count == nullptr || lo == nullptr || hi == nullptr || value == nullptr) {
+        return TOOL_RESULT_INVALID_ARGUMENT;
+    }
+    return Guarded(
+        [&](CompilerState &state) { return vrdn::sysparm::GetParm(state, kw, fmt, count, lo, hi, value); });
+}
+
+extern "C" SORVIND_API int TOOL_SetParm(const char *kw, const uint8_t *fmt, void *value) {
+    if (kw == nullptr) {
+        return TOOL_RESULT_ERROR;
+    }
+    if (value == nullptr) {
+        return TOOL_RESULT_INVALID_ARGUMENT;
+    }
+    return Guarded([&](CompilerState &state) { return vrdn::sysparm::SetParm(state, kw, fmt, value); });
+}
+
+extern "C" SORVIND_API int TOOL_GetParmOptions(const char *kw, void *ctx, char *out) {
+    if (kw == nullptr) {
+        return TOOL_RESULT_ERROR;
+    }
+    if (out == nullptr) {
+        return TOOL_RESULT_INVALID_ARGUMENT;
+    }
+    return Guarded([&](CompilerState &state) { return vrdn::sysparm::GetParmOptions(state, kw, ctx, out); });
 }
