@@ -19,6 +19,7 @@ int ReadBinary(CompilerState &state, int type, const char *fileName) {
     }
     auto bytes = state.View(kind).Bytes();
     std::fill(bytes.begin(), bytes.end(), uint8_t{0});
+    state.areaOutsideImagesWritten |= kind == ImageKind::Area;
     const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file.get());
     state.ReportPrintf("Bytes Read: %d\n", static_cast<int>(got));
     return got == bytes.size() ? TOOL_RESULT_OK : TOOL_RESULT_FILE_READ_ERROR;

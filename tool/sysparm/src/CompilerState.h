@@ -99,6 +99,8 @@ public:
     void EndCall();
 
     std::vector<uint8_t> area;
+    // Bytes outside the two images are zero unless a whole-area file was read.
+    bool areaOutsideImagesWritten = false;
     std::array<IncludeLevel, kIncludeLevels> levels;
     std::size_t depth = 0;
     ParmOperation operation = PARMOP_PARSE;

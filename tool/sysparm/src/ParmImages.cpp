@@ -100,7 +100,15 @@ uint16_t ComputeImeiCheckDigit(const char *digits) {
 }
 
 void LoadDefaultSysparm(CompilerState &state) {
-    std::fill(state.area.begin(), state.area.end(), uint8_t{0});
+    if (state.areaOutsideImagesWritten) {
+        std::fill(state.area.begin(), state.area.end(), uint8_t{0});
+        state.areaOutsideImagesWritten = false;
+    } else {
+        for (const ImageKind kind : {ImageKind::Independent, ImageKind::Dependent}) {
+            auto bytes = state.View(kind).Bytes();
+            std::fill(bytes.begin(), bytes.end(), uint8_t{0});
+        }
+    }
     ImageView image = state.Independent();
     for (const DefaultRun &run : kDefaults) {
         WriteRun(image, run);

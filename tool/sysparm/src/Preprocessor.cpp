@@ -36,6 +36,9 @@ bool PutOutput(const char *text) {
         return false;
     }
     const bool ok = WriteAll(fd, text, std::strlen(text)) && ::close(fd) == 0;
+    // Removing the old name first (a link is removed, not followed) spares the
+    // file system the flush it does when a rename replaces a file.
+    ::unlink(kOutputName);
     if (!ok || std::rename(temp, kOutputName) != 0) {
         ::unlink(temp);
         return false;

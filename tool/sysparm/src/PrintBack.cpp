@@ -30,6 +30,7 @@ bool InDependentSet(int id) {
 bool ReadWhole(CompilerState &state, ImageKind kind, std::FILE *image) {
     auto bytes = state.View(kind).Bytes();
     std::fill(bytes.begin(), bytes.end(), uint8_t{0});
+    state.areaOutsideImagesWritten |= kind == ImageKind::Area;
     const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), image);
     state.ReportPrintf("Bytes Read: %d\n", static_cast<int>(got));
     return got == bytes.size();

@@ -1,6 +1,8 @@
 #include "SysparmCompiler.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -120,8 +122,15 @@ int CompileSystemParms(CompilerState &state, int loadType, const char *source, c
     dependent.PutU16(kImei1CheckOffset, ComputeImeiCheckDigit(state.imeiDigits[0].data()));
     dependent.PutU16(kImei2CheckOffset, ComputeImeiCheckDigit(state.imeiDigits[1].data()));
 
-    FileHandle file(std::fopen(output, "wb"));
+    // Opened without truncation and cut to the written size at the end: the
+    // same file in the end, without the flush a file system does when a file
+    // truncated to nothing is written again.
+    const int fd = ::open(output, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    FileHandle file(fd >= 0 ? ::fdopen(fd, "wb") : nullptr);
     if (!file) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
         FinishParseCall(state, TOOL_RESULT_FILE_CREATE_ERROR, true);
         return TOOL_RESULT_FILE_CREATE_ERROR;
     }
@@ -130,6 +139,10 @@ int CompileSystemParms(CompilerState &state, int loadType, const char *source, c
     const int written = WriteImage(state, loadType, file.get(), output);
     if (written != TOOL_RESULT_OK) {
         result = written;
+    }
+    std::fflush(file.get());
+    if (::ftruncate(fd, static_cast<off_t>(std::ftell(file.get()))) != 0) {
+        result = TOOL_RESULT_INTERNAL_ERROR;
     }
     FinishParseCall(state, result, true);
     return result;

@@ -151,6 +151,9 @@ TEST(PrintBack, RoundTrip) {
         {"PMU_REG_0x54_PWMLEDCTRL3", 33848, 1, "register rows have no print form"},
         {"PMU_USB_RC_CURRENT", 33984, 1, "no print form"},
         {"LDO_AX1_VALUE", 33761, 1, "prints its low five bits"},
+        {"BATT_CAL_REF_VOLT_LOW", 33748, 2, "prints with the dependent image"},
+        {"BATT_CAL_REF_VOLT_HIGH", 33750, 2, "prints with the dependent image"},
+        {"DCXO_TCOMP_BMR", 33752, 2, "prints with the dependent image"},
         {"checksum", 71654, 2, "follows the bytes above"},
     };
     CompileSession session;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -22,6 +23,7 @@ uint32_t Le32(const std::vector<uint8_t> &area, std::size_t at) {
 TEST(ParmImages, DefaultsSitAtTheirPlacesAndAllElseIsZero) {
     CompilerState state;
     state.area.assign(state.area.size(), 0xA5);
+    state.areaOutsideImagesWritten = true; // as after reading a whole-area file
     LoadDefaultSysparm(state);
 
     std::vector<uint8_t> expected(0x420000, 0);
@@ -70,6 +72,18 @@ TEST(ParmImages, DefaultsSitAtTheirPlacesAndAllElseIsZero) {
     }
     EXPECT_EQ(Le16(state.area, 24720), 0); // UMTS_LOSSLESS_SRNS has no default
     EXPECT_EQ(Le32(state.area, 34776), 7595428u);
+}
+
+// Without a whole-area read only the images need clearing; they are cleared.
+TEST(ParmImages, DefaultsClearBothImagesEveryTime) {
+    CompilerState state;
+    std::fill(state.area.begin(), state.area.begin() + 72240, uint8_t{0xA5});
+    std::fill(state.area.begin() + 0x20000, state.area.begin() + 0x20000 + 5910, uint8_t{0xA5});
+    LoadDefaultSysparm(state);
+    EXPECT_EQ(state.area[72239], 0);
+    EXPECT_EQ(state.area[0x20000], 0);
+    EXPECT_EQ(state.area[0x20000 + 5909], 0);
+    EXPECT_EQ(Le16(state.area, 72122), 31);
 }
 
 TEST(ParmImages, StampedImagesXorToZeroOverTheirChecksumSpans) {
