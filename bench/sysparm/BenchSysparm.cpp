@@ -77,18 +77,13 @@ template <typename Run> double Timed(Run run) {
 } // namespace
 
 int main(int argc, char **argv) {
-    bool shortRun = false;
-    int runs = kDefaultRuns;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--short") == 0) {
-            shortRun = true;
-        } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
-            runs = std::max(1, std::atoi(argv[++i]));
-        }
-    }
-    if (shortRun) {
-        runs = 1;
-    }
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const bool shortRun = std::find(args.begin(), args.end(), "--short") != args.end();
+    const auto runsOption = std::find(args.begin(), args.end(), "--runs");
+    const int runs = shortRun ? 1
+                     : runsOption != args.end() && runsOption + 1 != args.end()
+                         ? std::max(1, std::atoi(runsOption[1].c_str()))
+                         : kDefaultRuns;
     char folder[] = "/tmp/vrdn-bench-sysparm-XXXXXX";
     if (::mkdtemp(folder) == nullptr || ::chdir(folder) != 0) {
         std::perror("bench_sysparm");
