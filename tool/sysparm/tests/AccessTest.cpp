@@ -116,6 +116,26 @@ TEST(PrintBack, BannersRowSetsAndFailures) {
     EXPECT_EQ(Print(6, depFile, true).text, six.text + six.text);
 }
 
+TEST(PrintBack, WholeAreaAndNamesOutsideTheirLists) {
+    CompileSession session;
+    const auto area = session.CompileFile(kSample, 3);
+    std::string image = area.image;
+    ASSERT_EQ(image.size(), 0x420000u);
+    const auto seven = Print(7, session.Write("area.bin", image).string(), true);
+    EXPECT_EQ(seven.result, 1);                              // rows whose handlers are not built
+    EXPECT_FALSE(Contains(seven.text, "System Parameters")); // no banner for the whole area
+    EXPECT_TRUE(Contains(seven.text, "FREQ_DAC_SHIFT\t-5\n"));
+    EXPECT_TRUE(Contains(seven.text, "SYSPARM_FILE_VERSION\t0x203\n"));
+    EXPECT_FALSE(Contains(seven.text, "ACTIVE_CINDEX_LIMIT"));
+
+    // A stored value outside a name list prints nothing.
+    std::string independent = image.substr(0, 72240);
+    independent[33700] = 5;
+    const auto five = Print(5, session.Write("odd.bin", independent).string(), true);
+    EXPECT_FALSE(Contains(five.text, "MS_PREF_SERVICE"));
+    EXPECT_TRUE(Contains(five.text, "MS_OPMODE\tGPRS_CLASS_B\n"));
+}
+
 TEST(PrintBack, FileProblems) {
     CompileSession session;
     const std::string shortFile = session.Write("short.bin", std::string(5000, '\x01')).string();
