@@ -104,7 +104,7 @@ int CompileSystemParms(CompilerState &state, int loadType, const char *source, c
     state.levels[0].file = OpenRegularFile(kGenerated, true);
     state.levels[0].line = 0;
     if (!run.written || !state.levels[0].file) {
-        FinishParseCall(state, TOOL_RESULT_FILE_OPEN_ERROR, true);
+        FinishParseCall(state, TOOL_RESULT_FILE_OPEN_ERROR, false); // nothing was read
         return TOOL_RESULT_FILE_OPEN_ERROR;
     }
     LoadDefaultSysparm(state);
