@@ -150,6 +150,18 @@ TEST(Compile, TokenLimitsPerLine) {
     EXPECT_TRUE(Contains(over.report, "line 1 -- Too many tokens on line.")) << over.report;
 }
 
+// A line longer than 1499 characters is read in pieces: its tail is a line of its own.
+TEST(Compile, OverlongLinesAreReadInPieces) {
+    CompileSession session;
+    std::string line = "COMMENT";
+    for (int i = 0; i < 400; ++i) {
+        line += " xyz";
+    }
+    const auto out = session.Compile(line + "\n"); // 1607 characters
+    EXPECT_EQ(out.result, 1);
+    EXPECT_TRUE(Contains(out.report, "line 2, Token 1 -- Bad Keyword.")) << out.report;
+}
+
 TEST(Compile, NoFailReportsEveryProblemAndWritesTheImage) {
     CompileSession session;
     const auto out = session.Compile(
