@@ -1,0 +1,16 @@
+#pragma once
+#include "CompilerState.h"
+
+namespace vrdn::sysparm {
+
+// Compiles a parameter source into the area and writes the image the load
+// type names (1 independent, 2 dependent, 3 or 4 the whole area). Ends the
+// call as every compile and print-back does (FinishParseCall).
+int CompileSystemParms(CompilerState &state, int loadType, const char *source, const char *output);
+
+// The common end: per-call settings and problem records cleared; after a
+// failure the missing-parameter and warning lists (unless suppressed); then
+// the suppress bytes cleared too.
+void FinishParseCall(CompilerState &state, int result, bool withLists);
+
+} // namespace vrdn::sysparm

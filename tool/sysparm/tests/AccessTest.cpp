@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "CompileSession.h"
+#include "sorvind_sysparm.h"
+#include "vrdn/testing/TempDir.h"
+
+namespace sysparm_test {
+namespace {
+
+using vrdn::testing::TempDir;
+
+bool Contains(const std::string &text, const std::string &part) {
+    return text.find(part) != std::string::npos;
+}
+
+const std::string kSample = SYSPARM_FIXTURES_DIR "/sample.sys";
+
+struct Printed {
+    int result = -1;
+    std::string report;
+    std::string text;
+};
+
+Printed Print(int type, const std::string &image, bool noFail) {
+    static int anything = 1;
+    if (noFail) {
+        TOOL_SetNoFail(&anything);
+    }
+    const std::string textFile = "printed" + std::to_string(type) + (noFail ? "n" : "") + ".txt";
+    char *report = nullptr;
+    Printed printed;
+    printed.result = TOOL_ParseSystemBinary(type, image.c_str(), textFile.c_str(), &report);
+    printed.report = report != nullptr ? report : "";
+    printed.text = TempDir::ReadFile(textFile);
+    return printed;
+}
+
+// The sample's facts, worked out by hand from its lines.
+TEST(Sample, CompilesToItsExpectedBytes) {
+    CompileSession session;
+    const auto out = session.CompileFile(kSample, 1);
+    ASSERT_EQ(out.result, 0) << out.report;
+    EXPECT_EQ(Le16(out.image, 71652), 0x0203);
+    EXPECT_EQ(Le16(out.image, 23546), 63);
+    EXPECT_EQ(Le16(out.image, 72122), 40); // the line after END is not read
+    EXPECT_EQ(Le16(out.image, 72124), 1);
+    EXPECT_EQ(Le16(out.image, 72130), 4);
+    EXPECT_EQ(Le16(out.image, 71600), 8);
+    EXPECT_EQ(Le16(out.image, 34424), 0xFFFF);
+    EXPECT_EQ(Le16(out.image, 34450), 0xFFF2);
+    EXPECT_EQ(Le32(out.image, 72220), 100000u);
+    EXPECT_EQ(Le32(out.image, 71564), 0xFFFFFF9Cu);
+    EXPECT_EQ(out.image.substr(26702, 11), std::string("logids_all\0", 11));
+    EXPECT_EQ(Le16(out.image, 27078), 2);
+    EXPECT_EQ(Le16(out.image, 33698), 1);
+    EXPECT_EQ(Le16(out.image, 33700), 1);
+    EXPECT_EQ(out.image.substr(33757, 1), "\x42");
+    EXPECT_EQ(out.image.substr(33761, 1), "\xe3");
+    EXPECT_EQ(out.image.substr(33848, 1), "\x12");
+    EXPECT_EQ(out.image.substr(33984, 1), "\x09");
+    EXPECT_EQ(out.image.substr(33738, 1), "\x02");
+    EXPECT_EQ(out.image.substr(33706, 5), std::string("\x03\x01\x02\x03\xf7", 5));
+    const auto dep = session.CompileFile(kSample, 2);
+    EXPECT_EQ(Le16(dep.image, 14), 0xFFFB);
+    EXPECT_EQ(Le16(dep.image, 530), 1000);
+}
+
+TEST(PrintBack, BannersRowSetsAndFailures) {
+    CompileSession session;
+    const auto ind = session.CompileFile(kSample, 1);
+    const auto dep = session.CompileFile(kSample, 2);
+    const std::string indFile = session.Write("ind.bin", ind.image).string();
+    const std::string depFile = session.Write("dep.bin", dep.image).string();
+
+    // Without no-fail the walk stops at the first row whose handler is not built.
+    const auto strict = Print(5, indFile, false);
+    EXPECT_EQ(strict.result, 1);
+    EXPECT_TRUE(Contains(strict.report, "Bytes Read: 72240\n\n")) << strict.report;
+    EXPECT_TRUE(Contains(strict.report, "TOKENSTATUS_OUT_OF_RANGE_PARM in 'printed5.txt' @ 0\nFor "
+                                        "'key_process[11] 1:MSTYPE\n"))
+        << strict.report;
+    EXPECT_TRUE(Contains(strict.report, "PrepareLines() failed with result = 1...\n"));
+
+    const std::string rule = "//" + std::string(78, '*');
+    const auto five = Print(5, indFile, true);
+    EXPECT_EQ(five.text.rfind("\n" + rule + "\n//  Independent System Parameters\n" + rule + "\n", 0), 0u);
+    for (const char *line :
+         {"SYSPARM_FILE_VERSION\t0x203\n", "FRAME_CNT\t0x3f\n", "RXSAMP_CNT\t0x28\n",
+          "TXPWR_CUTBACK\t1\t2\t3\t4\n", "MIN_TARGETSIR_UNGUIDED\t-100\n", "AP_SLEEP_TIME\t0x186a0\n",
+          "TEST_FREQ_GSM\t1\t2\t3\t4\t5\t6\t7\t8\n",
+          "BFI_SNR_TH_DB16_WHOLE_SET\t-1\t-2\t-3\t-4\t-5\t-6\t-7\t-8\t-9\t-10\t-11\t-12\t-13\t-14\n",
+          "MS_OPMODE\tGPRS_CLASS_B\n", "MS_PREF_SERVICE\tPACKET_SWITCHED\n", "FFS_SD_SLOT_NUM\t0x02\n",
+          "LDO_IO_VALUE\t0x42\t// IOLDO\n", "LDO_AX1_VALUE\t0x3\t// SIM LDO\n",
+          "\n//*********************** LDO_SETTINGS ******************************\n//   "
+          "V_OUT\nLDO_AN1AN2_VALUE\t0x0\t// AN1 and AN2\n",
+          "\n//------------------------------------------------------\n//  SIM Profile\n//----"
+          "--------------------------------------------------\nSIM_PROFILE\t0x1\t0x2\t0x3\t\n\n"}) {
+        EXPECT_TRUE(Contains(five.text, line)) << line;
+    }
+    for (const char *absent : {"ACTIVE_CINDEX_LIMIT", "FREQ_DAC_SHIFT\t", "PMU_REG_", "PMU_USB_RC_CURRENT",
+                               "DEFAULT_ENABLED_LOGIDS", "IMEI_TAC", "CDAC\t"}) {
+        EXPECT_FALSE(Contains(five.text, absent)) << absent;
+    }
+
+    const auto six = Print(6, depFile, true);
+    EXPECT_EQ(six.text.rfind("\n" + rule + "\n//  Dependent System Parameters\n" + rule + "\n", 0), 0u);
+    EXPECT_TRUE(Contains(six.text, "FREQ_DAC_SHIFT\t-5\n"));
+    EXPECT_TRUE(Contains(six.text, "FREQ_DAC_ZERO\t1000\n"));
+    EXPECT_FALSE(Contains(six.text, "SYSPARM_FILE_VERSION"));
+    // Print-back appends.
+    EXPECT_EQ(Print(6, depFile, true).text, six.text + six.text);
+}
+
+TEST(PrintBack, WholeAreaAndNamesOutsideTheirLists) {
+    CompileSession session;
+    const auto area = session.CompileFile(kSample, 3);
+    std::string image = area.image;
+    ASSERT_EQ(image.size(), 0x420000u);
+    const auto seven = Print(7, session.Write("area.bin", image).string(), true);
+    EXPECT_EQ(seven.result, 1);                              // rows whose handlers are not built
+    EXPECT_FALSE(Contains(seven.text, "System Parameters")); // no banner for the whole area
+    EXPECT_TRUE(Contains(seven.text, "FREQ_DAC_SHIFT\t-5\n"));
+    EXPECT_TRUE(Contains(seven.text, "SYSPARM_FILE_VERSION\t0x203\n"));
+    EXPECT_FALSE(Contains(seven.text, "ACTIVE_CINDEX_LIMIT"));
+
+    // A stored value outside a name list prints nothing.
+    std::string independent = image.substr(0, 72240);
+    independent[33700] = 5;
+    const auto five = Print(5, session.Write("odd.bin", independent).string(), true);
+    EXPECT_FALSE(Contains(five.text, "MS_PREF_SERVICE"));
+    EXPECT_TRUE(Contains(five.text, "MS_OPMODE\tGPRS_CLASS_B\n"));
+}
+
+TEST(PrintBack, FileProblems) {
+    CompileSession session;
+    const std::string shortFile = session.Write("short.bin", std::string(5000, '\x01')).string();
+    const auto shortRead = Print(6, shortFile, true);
+    EXPECT_EQ(shortRead.result, 203);
+    EXPECT_TRUE(Contains(shortRead.report, "Bytes Read: 5000\n"));
+    EXPECT_EQ(shortRead.text, "");
+
+    const auto unknown = Print(9, shortFile, false);
+    EXPECT_EQ(unknown.result, 200);
+    const std::string message = "TOOL_ParseSystemBinary(\n  9,\n  " + shortFile +
+                                ",\n  printed9.txt)\nNo appropriate 'loadType' set.\nIMG file not read into "
+                                "memory.\nBIN --> TXT conversion is NOT possible...return ERROR\n";
+    EXPECT_EQ(unknown.text, "// " + message);
+    EXPECT_TRUE(Contains(unknown.report, message));
+    EXPECT_EQ(Print(5, "missing.bin", false).result, 201);
+    char *report = nullptr;
+    EXPECT_EQ(TOOL_ParseSystemBinary(5, shortFile.c_str(), "no/such/folder/x.txt", &report), 202);
+}
+
+// Compile, print and compile the print again: the same independent image
+// but for the rows that have no print form, kept here as data.
+TEST(PrintBack, RoundTrip) {
+    struct Exception {
+        const char *keyword;
+        std::size_t offset;
+        std::size_t bytes;
+        const char *reason;
+    };
+    const Exception exceptions[] = {
+        {"ACTIVE_CINDEX_LIMIT", 27078, 2, "obsolete rows are not printed (the default comes back)"},
+        {"DEFAULT_ENABLED_LOGIDS", 26702, 256, "text rows have no print form"},
+        {"PMU_REG_0x54_PWMLEDCTRL3", 33848, 1, "register rows have no print form"},
+        {"PMU_USB_RC_CURRENT", 33984, 1, "no print form"},
+        {"LDO_AX1_VALUE", 33761, 1, "prints its low five bits"},
+        {"BATT_CAL_REF_VOLT_LOW", 33748, 2, "prints with the dependent image"},
+        {"BATT_CAL_REF_VOLT_HIGH", 33750, 2, "prints with the dependent image"},
+        {"DCXO_TCOMP_BMR", 33752, 2, "prints with the dependent image"},
+        {"checksum", 71654, 2, "follows the bytes above"},
+    };
+    CompileSession session;
+    const auto first = session.CompileFile(kSample, 1);
+    const std::string image = session.Write("first.bin", first.image).string();
+    const auto printed = Print(5, image, true);
+    const auto second = session.Compile(printed.text, 1, true);
+    ASSERT_EQ(second.image.size(), 72240u) << second.report;
+    std::string a = first.image;
+    std::string b = second.image;
+    for (const auto &e : exceptions) {
+        EXPECT_NE(a.substr(e.offset, e.bytes), b.substr(e.offset, e.bytes)) << e.keyword << ": " << e.reason;
+        a.replace(e.offset, e.bytes, e.bytes, '\0');
+        b.replace(e.offset, e.bytes, e.bytes, '\0');
+    }
+    EXPECT_EQ(a, b);
+}
+
+TEST(ParmAccess, GetSetAndOptions) {
+    CompileSession session;
+    const auto ind = session.CompileFile(kSample, 1);
+    const std::string indFile = session.Write("ind.bin", ind.image).string();
+    ASSERT_EQ(TOOL_ReadBinary(1, indFile.c_str()), 0);
+
+    std::array<uint8_t, 5000> value{};
+    uint8_t format = 0;
+    uint8_t count = 0;
+    int32_t lo = 0;
+    int32_t hi = 0;
+    ASSERT_EQ(TOOL_GetParm("SYSPARM_FILE_VERSION", &format, &count, &lo, &hi, value.data()), 0);
+    EXPECT_EQ(format, 1);
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 65535);
+    EXPECT_EQ(value[0] | (value[1] << 8), 0x0203);
+    ASSERT_EQ(TOOL_GetParm("TEST_FREQ_GSM", &format, &count, &lo, &hi, value.data()), 0);
+    EXPECT_EQ(count, 8);
+    EXPECT_EQ(value[14], 8);
+    value.fill(0);
+    ASSERT_EQ(TOOL_GetParm("LDO_IO_VALUE", &format, &count, &lo, &hi, value.data()), 0);
+    EXPECT_EQ(format, 5);
+    EXPECT_EQ(value[0], 0x42);
+    EXPECT_EQ(TOOL_GetParm("MSTYPE", &format, &count, &lo, &hi, value.data()), 1); // no handler yet
+    EXPECT_EQ(TOOL_GetParm("nope", &format, &count, &lo, &hi, value.data()), 1);
+    EXPECT_EQ(TOOL_GetParm(nullptr, &format, &count, &lo, &hi, value.data()), 1);
+
+    // Binary sets of formats 1-4, 7 and 8, without range checks.
+    struct Set {
+        const char *keyword;
+        uint8_t format;
+        std::string bytes;
+        int image;
+        std::size_t offset;
+    };
+    const Set sets[] = {
+        {"SYSPARM_FILE_VERSION", 1, "\x34\x12", 1, 71652},
+        {"RXSAMP_CNT", 1, std::string("\x05\0", 2), 1, 72122},
+        {"FREQ_DAC_SHIFT", 2, "\x40\xff", 2, 14},
+        {"AP_SLEEP_TIME", 3, std::string("\0\0\0\0", 4), 1, 72220},
+        {"MIN_TARGETSIR_UNGUIDED", 4, "\xfe\xff\xff\xff", 1, 71564},
+        {"TEST_FREQ_GSM", 7, std::string("\x09\0\x0a\0\x0b\0\x0c\0\x0d\0\x0e\0\x0f\0\x10\0", 16), 1, 71586},
+        {"AMR_SNR_BIAS", 8, std::string(16, '\xff'), 1, 34734},
+    };
+    for (const auto &s : sets) {
+        std::string buffer = s.bytes;
+        EXPECT_EQ(TOOL_SetParm(s.keyword, &s.format, buffer.data()), 0) << s.keyword;
+    }
+    const uint8_t wrongFormat = 2;
+    uint8_t cdac[2] = {9, 9};
+    EXPECT_EQ(TOOL_SetParm("CDAC", &wrongFormat, cdac), 1);
+    ASSERT_EQ(TOOL_WriteBinary(1, "set1.bin"), 0);
+    ASSERT_EQ(TOOL_WriteBinary(2, "set2.bin"), 0);
+    const std::string set1 = TempDir::ReadFile("set1.bin");
+    const std::string set2 = TempDir::ReadFile("set2.bin");
+    for (const auto &s : sets) {
+        EXPECT_EQ((s.image == 1 ? set1 : set2).substr(s.offset, s.bytes.size()), s.bytes) << s.keyword;
+    }
+    EXPECT_EQ(Le16(set2, 5882), 0); // CDAC unchanged
+
+    // Handler rows: sets of these rows change nothing; a row without a handler gives 213.
+    const uint8_t handlerFormat = 5;
+    char text[5000] = "GPRS_CLASS_C";
+    EXPECT_EQ(TOOL_SetParm("MS_OPMODE", &handlerFormat, text), 0);
+    std::strcpy(text, "MODEM");
+    EXPECT_EQ(TOOL_SetParm("MSTYPE", &handlerFormat, text), 213);
+    EXPECT_STREQ(text, "MODEM"); // the host's text is not written
+
+    // Every set call restores the SIM profile bytes, also for unknown keywords.
+    EXPECT_EQ(TOOL_SetParm("NOT_A_KEYWORD", &handlerFormat, text), 1);
+    ASSERT_EQ(TOOL_WriteBinary(1, "set3.bin"), 0);
+    const std::string set3 = TempDir::ReadFile("set3.bin");
+    EXPECT_EQ(Le16(set3, 33698), 1);
+    EXPECT_EQ(set3.substr(33706, 17), std::string("\x03\x1f\x61\xbf\xf7\0\0\0\x0c\0\0\0\0\0\x0a\x0a\0", 17));
+
+    std::array<char, 5000> options{};
+    options[0] = 'x';
+    uint8_t optionCount = 77;
+    EXPECT_EQ(TOOL_GetParmOptions("LDO_IO_VALUE", &optionCount, options.data()), 0);
+    EXPECT_EQ(options[0], '\0');
+    EXPECT_EQ(optionCount, 77);
+    EXPECT_EQ(TOOL_GetParmOptions("SYSPARM_FILE_VERSION", &optionCount, options.data()), 1);
+    EXPECT_EQ(TOOL_GetParmOptions("nope", &optionCount, options.data()), 1);
+}
+
+} // namespace
+} // namespace sysparm_test
