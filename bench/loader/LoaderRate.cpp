@@ -7,11 +7,11 @@
 
 #include "BenchFolder.h"
 #include "Placement.h"
-#include "PtyPhone.h"
 #include "QuietLogger.h"
 #include "kestrant/LoaderManager.h"
 #include "kestrant/VrdnKestrant.h"
 #include "phonesim/FlashLoaderPhone.h"
+#include "phonesim/PtyTransport.h"
 
 namespace bench {
 
@@ -22,6 +22,12 @@ constexpr uint64_t kAddress = 0x10000000;
 constexpr uint32_t kBlock = 4096;
 constexpr int kRuns = 8;
 constexpr uint32_t kGapBlocks = 256;
+
+// The simulated flash loader, its pty reader bound to the phone's CPU.
+class PlacedPhone : public vrdn::phonesim::FlashLoaderPhone {
+public:
+    void OnConnect(vrdn::phonesim::Link &) override { RunOn(Side::Phone); }
+};
 
 std::string Pattern(size_t size, unsigned seed) {
     std::string bytes(size, '\0');
@@ -48,10 +54,11 @@ DownloadRun Download(const std::string &image, int kind,
                      const std::vector<std::pair<uint64_t, std::string>> &expected) {
     BenchFolder folder;
     const std::string file = folder.Write("image.bin", image);
-    auto phone = std::make_shared<vrdn::phonesim::FlashLoaderPhone>();
-    PtyPhone pty(phone);
+    auto phone = std::make_shared<PlacedPhone>();
+    // A lean line: the phone keeps the flash, not every byte it received.
+    vrdn::phonesim::PtyTransport pty(phone, {.bytesPerSecond = 0, .keepRawBytes = false});
     DownloadRun run;
-    if (!pty.Publish(folder.ComDir(), kPort)) {
+    if (!pty.Open() || !pty.Publish(folder.ComDir(), kPort)) {
         std::fprintf(stderr, "cannot publish the simulated phone in %s\n", folder.ComDir().c_str());
         return run;
     }

@@ -6,6 +6,7 @@
 
 #include "phonesim/FlashLoaderCodes.h"
 #include "phonesim/FlashLoaderPhone.h"
+#include "phonesim/FlashLoaderSum.h"
 
 namespace vrdn::phonesim {
 
@@ -40,13 +41,6 @@ bool DownloadLengthFits(const RecordKind &kind, uint32_t length) {
     if (kind.record == DeviceRecord::Imei)
         return length == 15 || length == 30;
     return length >= kind.shortest && length <= kind.longest;
-}
-
-uint8_t Sum(const std::vector<uint8_t> &bytes) {
-    unsigned total = 0;
-    for (uint8_t byte : bytes)
-        total += byte;
-    return static_cast<uint8_t>(total);
 }
 } // namespace
 
@@ -160,7 +154,7 @@ size_t FlashLoaderPhone::TakeDeviceData(const uint8_t *data, size_t size) {
     const size_t take = std::min<size_t>(size, device_.length - device_.bytes.size());
     device_.bytes.insert(device_.bytes.end(), data, data + take);
     if (device_.bytes.size() == device_.length) {
-        const uint8_t sum = Sum(device_.bytes);
+        const uint8_t sum = FlashLoaderSum(device_.bytes.data(), device_.bytes.size());
         if (sum != device_.sum) {
             char text[80];
             std::snprintf(text, sizeof text, "device record sum 0x%X announced, 0x%X received", device_.sum,
