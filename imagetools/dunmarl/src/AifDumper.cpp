@@ -1,7 +1,7 @@
 #include "AifDumper.h"
 
-#include "flashimage/ByteOrder.h"
 #include "imagetools/FileIo.h"
+#include "vrdn/formats/ByteOrder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -46,7 +46,7 @@ constexpr const char *kRegionList = "'regions' buffer";
 
 bool WriteWord(std::FILE *file, std::uint32_t value) {
     std::uint8_t bytes[4];
-    flashimage::StoreBe32(bytes, value);
+    formats::StoreBe32(bytes, value);
     return imagetools::WriteAll(file, bytes, sizeof(bytes));
 }
 

@@ -1,6 +1,6 @@
 #include "AifFile.h"
 
-#include "flashimage/ByteOrder.h"
+#include "vrdn/formats/ByteOrder.h"
 
 #include <algorithm>
 
@@ -20,7 +20,7 @@ constexpr std::size_t kLongestName = RegionHeader::kNameField - 1;
 } // namespace
 
 AifHeader AifHeader::Decode(const std::array<std::uint8_t, kSize> &bytes) {
-    using flashimage::LoadBe32;
+    using formats::LoadBe32;
     AifHeader header;
     header.entryPoint = LoadBe32(bytes.data() + kEntryPointOffset);
     header.codeSize = LoadBe32(bytes.data() + kCodeSizeOffset);
@@ -31,7 +31,7 @@ AifHeader AifHeader::Decode(const std::array<std::uint8_t, kSize> &bytes) {
 }
 
 RegionHeader RegionHeader::Decode(const std::array<std::uint8_t, kSize> &bytes) {
-    using flashimage::LoadBe32;
+    using formats::LoadBe32;
     RegionHeader header;
     header.nextOffset = LoadBe32(bytes.data());
     header.loadAddress = LoadBe32(bytes.data() + kLoadAddressOffset);

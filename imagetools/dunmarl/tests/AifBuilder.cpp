@@ -1,13 +1,13 @@
 #include "AifBuilder.h"
 
-#include "flashimage/ByteOrder.h"
+#include "vrdn/formats/ByteOrder.h"
 
 namespace vrdn::dunmarl::testing {
 
 namespace {
 void PutWord(std::string &bytes, std::size_t offset, std::uint32_t value) {
     std::uint8_t word[4];
-    flashimage::StoreBe32(word, value);
+    formats::StoreBe32(word, value);
     bytes.replace(offset, 4, reinterpret_cast<const char *>(word), 4);
 }
 } // namespace

@@ -1,7 +1,7 @@
 #include "HeaderWords.h"
 
-#include "flashimage/ByteOrder.h"
 #include "imagetools/FileIo.h"
+#include "vrdn/formats/ByteOrder.h"
 
 namespace vrdn::fexmo {
 
@@ -14,7 +14,7 @@ std::array<std::uint8_t, 7> ReadSignature(std::FILE *in) {
 HeaderWords ReadHeaderWords(std::FILE *in) {
     std::uint8_t words[8] = {};
     imagetools::ReadSome(in, words, sizeof(words));
-    return {flashimage::LoadLe32(words), flashimage::LoadLe32(words + 4)};
+    return {formats::LoadLe32(words), formats::LoadLe32(words + 4)};
 }
 
 flashimage::RecordHeader ReadRecordHeader(std::FILE *in) {

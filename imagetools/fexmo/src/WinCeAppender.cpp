@@ -4,11 +4,11 @@
 #include "HeaderWords.h"
 #include "RecordBuffer.h"
 #include "WideText.h"
-#include "flashimage/ByteOrder.h"
 #include "flashimage/ImageFileHeader.h"
 #include "flashimage/Signature.h"
 #include "imagetools/FileIo.h"
 #include "imagetools/StdioFile.h"
+#include "vrdn/formats/ByteOrder.h"
 
 #include <filesystem>
 
@@ -68,9 +68,9 @@ int WinCeAppender::AppendWinCeToNucleusBin(const std::wstring &winCePath, const 
         return -1;
     }
     const std::uint32_t nucleusCount =
-        flashimage::LoadLe32(oldHeader.data() + flashimage::ImageFileHeader::kWord1Offset);
+        formats::LoadLe32(oldHeader.data() + flashimage::ImageFileHeader::kWord1Offset);
     std::uint32_t winMobileCount =
-        flashimage::LoadLe32(oldHeader.data() + flashimage::ImageFileHeader::kWord2Offset);
+        formats::LoadLe32(oldHeader.data() + flashimage::ImageFileHeader::kWord2Offset);
     const flashimage::RecordHeader first = ReadRecordHeader(out);
     if (first.length != run_.gdwWinMobileRecordLength) {
         run_.Out("\nError, NUCLUES Bin file block size does not match the program block size.");

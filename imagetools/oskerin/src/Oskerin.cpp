@@ -2,9 +2,9 @@
 
 #include "OskerinMode.h"
 #include "SizeFieldWalk.h"
-#include "flashimage/ByteOrder.h"
 #include "imagetools/FileIo.h"
 #include "imagetools/StdioFile.h"
+#include "vrdn/formats/ByteOrder.h"
 
 #include <limits>
 
@@ -116,8 +116,8 @@ private:
             return kFailed;
         }
         std::uint8_t header[8];
-        flashimage::StoreBe32(header, baseAddress);
-        flashimage::StoreBe32(header + 4, static_cast<std::uint32_t>(length_ + padding));
+        formats::StoreBe32(header, baseAddress);
+        formats::StoreBe32(header + 4, static_cast<std::uint32_t>(length_ + padding));
         if (!Write(header, sizeof(header))) {
             return WriteFailed();
         }

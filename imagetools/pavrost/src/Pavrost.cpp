@@ -1,8 +1,8 @@
 #include "Pavrost.h"
 
-#include "flashimage/ByteOrder.h"
 #include "imagetools/FileIo.h"
 #include "imagetools/StdioFile.h"
+#include "vrdn/formats/ByteOrder.h"
 
 #include <cstdint>
 
@@ -72,7 +72,7 @@ int RunPavrost(const std::vector<std::string> &args, std::FILE *out) {
             std::fputs("Error: unexpected end of the input file\n", out);
             return kShortInputStatus;
         }
-        const std::uint32_t count = flashimage::LoadBe32(countWord);
+        const std::uint32_t count = formats::LoadBe32(countWord);
         std::fprintf(out, "  '%s' file size is 0x%x \n", name.c_str(), count);
         // A count with its top bit set is negative: no words follow it.
         const std::uint64_t words = static_cast<std::int32_t>(count) > 0 ? count : 0;

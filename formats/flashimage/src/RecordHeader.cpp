@@ -1,8 +1,11 @@
 #include "flashimage/RecordHeader.h"
 
-#include "flashimage/ByteOrder.h"
+#include "vrdn/formats/ByteOrder.h"
 
 namespace vrdn::flashimage {
+
+using formats::LoadLe32;
+using formats::StoreLe32;
 
 namespace {
 constexpr std::size_t kLengthOffset = 4;

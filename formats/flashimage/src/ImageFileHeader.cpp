@@ -1,10 +1,13 @@
 #include "flashimage/ImageFileHeader.h"
 
-#include "flashimage/ByteOrder.h"
+#include "vrdn/formats/ByteOrder.h"
 
 #include <algorithm>
 
 namespace vrdn::flashimage {
+
+using formats::LoadLe32;
+using formats::StoreLe32;
 
 ImageFileHeader ImageFileHeader::Make(FileKind kind, std::uint32_t word1, std::uint32_t word2) {
     ImageFileHeader header;
