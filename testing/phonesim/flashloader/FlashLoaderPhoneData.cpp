@@ -7,6 +7,7 @@
 #include "phonesim/FlashLoaderCodes.h"
 #include "phonesim/FlashLoaderPhone.h"
 #include "phonesim/FlashLoaderSum.h"
+#include "vrdn/formats/FlashLoaderFrame.h"
 
 namespace vrdn::phonesim {
 
@@ -66,7 +67,7 @@ void FlashLoaderPhone::Erase(const FlashLoaderFrame &frame) {
         memory_.EraseAll();
     else
         memory_.Erase(erase.first, erase.last);
-    ReplySized(kCleanDone, kCleanReplySize, {});
+    ReplySized(kCleanDone, formats::FlashLoaderReply::kShortSize, {});
 }
 
 void FlashLoaderPhone::StartUpload(const FlashLoaderFrame &frame) {
@@ -179,7 +180,8 @@ void FlashLoaderPhone::DeviceUpload(const FlashLoaderFrame &frame) {
         Violation("device record upload of a wrong length: " + frame.Describe());
         return;
     }
-    const size_t replyLength = kUploadReplyHead + length;
+    // The data stand where a reply's words would.
+    const size_t replyLength = formats::FlashLoaderReply::kWordsOffset + length;
     uint8_t code = kFinished;
     TakeRefusal(code);
     std::vector<uint8_t> body(length, 0);

@@ -7,17 +7,11 @@
 #include "phonesim/FlashLoaderCodes.h"
 #include "phonesim/FlashLoaderPhone.h"
 #include "phonesim/FlashLoaderSum.h"
+#include "vrdn/formats/ByteOrder.h"
 
 namespace vrdn::phonesim {
 
 using namespace flashloader;
-
-namespace {
-uint32_t Word(const uint8_t *bytes) {
-    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
-}
-
-} // namespace
 
 void FlashLoaderPhone::StartImage(const FlashLoaderFrame &frame) {
     const bool sectorForm = frame.id == kStartReqSector;
@@ -155,7 +149,8 @@ void FlashLoaderPhone::StoreBatch() {
     const size_t count = std::min<size_t>(batch.size() / length, records_.left);
     for (size_t index = 0; index < count; ++index) {
         const uint8_t *at = &batch[index * length];
-        FlashLoaderRecord record{records_.group, Word(at), Word(at + 4), Word(at + 8), {}};
+        FlashLoaderRecord record{
+            records_.group, formats::LoadLe32(at), formats::LoadLe32(at + 4), formats::LoadLe32(at + 8), {}};
         // The host cuts batches into slots of the first record's length.
         if (uint64_t{record.length} + 12 != length) {
             char text[96];
