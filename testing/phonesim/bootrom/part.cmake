@@ -4,7 +4,6 @@ list(APPEND PHONESIM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/BootRomV1Phone.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BootRomV2Phone.cpp
 )
-list(APPEND PHONESIM_LIBS vrdn_formats)
 
 # phonesim-bootrom: a phone in boot ROM on a COM entry, for manual runs.
 vrdn_add_program(phonesim_bootrom OUTPUT_NAME phonesim-bootrom SOURCES ${CMAKE_CURRENT_LIST_DIR}/main.cpp)

@@ -10,9 +10,6 @@ list(APPEND PHONESIM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/FlashLoaderSum.cpp
 )
 
-# The frame layouts and byte order come from formats; ids, sums and states are the phone's own.
-list(APPEND PHONESIM_LIBS vrdn_formats)
-
 # phonesim-flashloader: a phone running the flash loader on a COM entry, for manual runs.
 vrdn_add_program(phonesim_flashloader OUTPUT_NAME phonesim-flashloader SOURCES ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(phonesim_flashloader PRIVATE vrdn_phonesim)
