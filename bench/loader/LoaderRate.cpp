@@ -7,11 +7,12 @@
 
 #include "BenchFolder.h"
 #include "Placement.h"
-#include "PtyPhone.h"
 #include "QuietLogger.h"
 #include "kestrant/LoaderManager.h"
 #include "kestrant/VrdnKestrant.h"
 #include "phonesim/FlashLoaderPhone.h"
+#include "phonesim/PtyTransport.h"
+#include "vrdn/formats/testing/SparseImageWriter.h"
 
 namespace bench {
 
@@ -23,6 +24,12 @@ constexpr uint32_t kBlock = 4096;
 constexpr int kRuns = 8;
 constexpr uint32_t kGapBlocks = 256;
 
+// The simulated flash loader, its pty reader bound to the phone's CPU.
+class PlacedPhone : public vrdn::phonesim::FlashLoaderPhone {
+public:
+    void OnConnect(vrdn::phonesim::Link &) override { RunOn(Side::Phone); }
+};
+
 std::string Pattern(size_t size, unsigned seed) {
     std::string bytes(size, '\0');
     for (size_t at = 0; at < size; ++at)
@@ -30,28 +37,16 @@ std::string Pattern(size_t size, unsigned seed) {
     return bytes;
 }
 
-void PutLe(std::string &bytes, uint64_t value, int width) {
-    for (int at = 0; at < width; ++at)
-        bytes.push_back(static_cast<char>(value >> (8 * at)));
-}
-
-void PutChunk(std::string &bytes, uint16_t type, uint32_t blocks, const std::string &data) {
-    PutLe(bytes, type, 2);
-    PutLe(bytes, 0, 2);
-    PutLe(bytes, blocks, 4);
-    PutLe(bytes, 12 + data.size(), 4);
-    bytes += data;
-}
-
 // One phone, one loader, one descriptor; the download is the timed part.
 DownloadRun Download(const std::string &image, int kind,
                      const std::vector<std::pair<uint64_t, std::string>> &expected) {
     BenchFolder folder;
     const std::string file = folder.Write("image.bin", image);
-    auto phone = std::make_shared<vrdn::phonesim::FlashLoaderPhone>();
-    PtyPhone pty(phone);
+    auto phone = std::make_shared<PlacedPhone>();
+    // A lean line: the phone keeps the flash, not every byte it received.
+    vrdn::phonesim::PtyTransport pty(phone, {.bytesPerSecond = 0, .keepRawBytes = false});
     DownloadRun run;
-    if (!pty.Publish(folder.ComDir(), kPort)) {
+    if (!pty.Open() || !pty.Publish(folder.ComDir(), kPort)) {
         std::fprintf(stderr, "cannot publish the simulated phone in %s\n", folder.ComDir().c_str());
         return run;
     }
@@ -104,26 +99,13 @@ DownloadRun RawImageDownload(size_t size) {
 DownloadRun SparseImageDownload(size_t size) {
     // kRuns RAW chunks of equal size, each followed by a DONT_CARE gap.
     const uint32_t runBlocks = static_cast<uint32_t>(size / kRuns / kBlock);
-    std::string image;
-    PutLe(image, 0xED26FF3A, 4);
-    PutLe(image, 1, 2);
-    PutLe(image, 0, 2);
-    PutLe(image, 28, 2);
-    PutLe(image, 12, 2);
-    PutLe(image, kBlock, 4);
-    PutLe(image, uint64_t{kRuns} * (runBlocks + kGapBlocks), 4);
-    PutLe(image, 2 * kRuns, 4);
-    PutLe(image, 0, 4);
+    vrdn::formats::testing::SparseImageWriter writer(kBlock);
+    for (int run = 0; run < kRuns; ++run)
+        writer.Raw(Pattern(size_t{runBlocks} * kBlock, 10 + run)).DontCare(kGapBlocks);
     std::vector<std::pair<uint64_t, std::string>> expected;
-    uint64_t address = kAddress;
-    for (int run = 0; run < kRuns; ++run) {
-        std::string data = Pattern(size_t{runBlocks} * kBlock, 10 + run);
-        PutChunk(image, 0xCAC1, runBlocks, data);
-        PutChunk(image, 0xCAC3, kGapBlocks, "");
-        expected.emplace_back(address, std::move(data));
-        address += uint64_t{runBlocks + kGapBlocks} * kBlock;
-    }
-    return Download(image, VrdnKestrant::kKindSparse, expected);
+    for (auto &piece : writer.RawPieces())
+        expected.emplace_back(kAddress + piece.flashOffset, std::move(piece.data));
+    return Download(writer.Bytes(), VrdnKestrant::kKindSparse, expected);
 }
 
 } // namespace bench

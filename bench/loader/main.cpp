@@ -29,6 +29,15 @@ double Median(std::vector<double> values) {
 double Rate(size_t size, double seconds) {
     return seconds > 0 ? static_cast<double>(size) / kMiB / seconds : 0;
 }
+// Tells stderr when a download failed or left the flash unlike the image.
+bool Failed(const char *what, const bench::DownloadRun &run) {
+    if (run.result == 0 && run.identical) {
+        return false;
+    }
+    std::fprintf(stderr, "%s download failed: result %d, flash %s\n", what, run.result,
+                 run.identical ? "identical" : "differs");
+    return true;
+}
 } // namespace
 
 int main(int argc, char **argv) {
@@ -50,16 +59,12 @@ int main(int argc, char **argv) {
         const double roundRaw = Rate(size, bench::RawPtySeconds(size));
         raw = std::max(raw, roundRaw);
         const bench::DownloadRun imageRun = bench::RawImageDownload(size);
-        if (imageRun.result != 0 || !imageRun.identical) {
-            std::fprintf(stderr, "raw image download failed: result %d, flash %s\n", imageRun.result,
-                         imageRun.identical ? "identical" : "differs");
+        if (Failed("raw image", imageRun)) {
             return 1;
         }
         image = std::max(image, Rate(size, imageRun.seconds));
         const bench::DownloadRun sparseRun = bench::SparseImageDownload(size);
-        if (sparseRun.result != 0 || !sparseRun.identical) {
-            std::fprintf(stderr, "sparse image download failed: result %d, flash %s\n", sparseRun.result,
-                         sparseRun.identical ? "identical" : "differs");
+        if (Failed("sparse image", sparseRun)) {
             return 1;
         }
         sparse = std::max(sparse, Rate(size, sparseRun.seconds));

@@ -1,6 +1,7 @@
 #include "phonesim/BootRomV1Phone.h"
 
 #include "BootRomText.h"
+#include "vrdn/formats/ByteOrder.h"
 
 #include <algorithm>
 
@@ -9,10 +10,6 @@ namespace vrdn::phonesim {
 namespace {
 
 constexpr size_t kHeaderSize = 8;
-
-uint32_t BigEndian(const uint8_t *bytes) {
-    return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | bytes[3];
-}
 
 } // namespace
 
@@ -76,8 +73,8 @@ void BootRomV1Phone::OnByte(uint8_t byte, Link &link) {
 }
 
 void BootRomV1Phone::OnHeaderComplete(Link &link) {
-    address_ = BigEndian(collected_.data());
-    size_ = BigEndian(collected_.data() + 4);
+    address_ = formats::LoadBe32(collected_.data());
+    size_ = formats::LoadBe32(collected_.data() + 4);
     collected_.clear();
     link.Record().Note(BootRomText("boot ROM v1: address 0x%08x size 0x%08x", address_, size_));
     if (behaviour_.addressAnswer != kImageOk) {
@@ -114,9 +111,8 @@ void BootRomV1Phone::AskForSector(Link &link) {
         state_ = State::Sector;
     }
     collected_.clear();
-    const uint8_t answer[] = {kReturnBlockSize, static_cast<uint8_t>(announced >> 24),
-                              static_cast<uint8_t>(announced >> 16), static_cast<uint8_t>(announced >> 8),
-                              static_cast<uint8_t>(announced)};
+    uint8_t answer[5] = {kReturnBlockSize};
+    formats::StoreBe32(answer + 1, announced);
     link.Send(answer, sizeof answer);
 }
 

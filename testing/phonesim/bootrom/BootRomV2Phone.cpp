@@ -1,6 +1,7 @@
 #include "phonesim/BootRomV2Phone.h"
 
 #include "BootRomText.h"
+#include "vrdn/formats/ByteOrder.h"
 
 namespace vrdn::phonesim {
 
@@ -8,10 +9,6 @@ namespace {
 
 constexpr size_t kWordSize = 4;
 constexpr size_t kHeaderSize = 8;
-
-uint32_t LittleEndian(const uint8_t *bytes) {
-    return (uint32_t{bytes[3]} << 24) | (uint32_t{bytes[2]} << 16) | (uint32_t{bytes[1]} << 8) | bytes[0];
-}
 
 } // namespace
 
@@ -24,8 +21,8 @@ void BootRomV2Phone::SendWord(Link &link, uint32_t word) {
     if (silent_) {
         return;
     }
-    const uint8_t bytes[] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
-                             static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)};
+    uint8_t bytes[kWordSize];
+    formats::StoreLe32(bytes, word);
     link.Send(bytes, sizeof bytes);
 }
 
@@ -35,15 +32,15 @@ void BootRomV2Phone::OnBytes(const uint8_t *data, size_t size, Link &link) {
         switch (state_) {
         case State::Command:
             if (collected_.size() == kWordSize) {
-                const uint32_t command = LittleEndian(collected_.data());
+                const uint32_t command = formats::LoadLe32(collected_.data());
                 collected_.clear();
                 OnCommand(command, link);
             }
             break;
         case State::Header:
             if (collected_.size() == kHeaderSize) {
-                address_ = LittleEndian(collected_.data());
-                size_ = LittleEndian(collected_.data() + 4);
+                address_ = formats::LoadLe32(collected_.data());
+                size_ = formats::LoadLe32(collected_.data() + 4);
                 collected_.clear();
                 link.Record().Note(BootRomText("boot ROM v2: address 0x%08x size 0x%08x", address_, size_));
                 if (size_ > kMaxImageSize) {
@@ -82,7 +79,7 @@ void BootRomV2Phone::OnBytes(const uint8_t *data, size_t size, Link &link) {
                 for (uint8_t byte : image_) {
                     sum += byte;
                 }
-                const uint32_t received = LittleEndian(collected_.data());
+                const uint32_t received = formats::LoadLe32(collected_.data());
                 collected_.clear();
                 if (received != sum) {
                     link.Record().Violation(

@@ -2,73 +2,44 @@
 // plays until SIGINT or SIGTERM, or until the host sends "reboot", and then
 // prints the commands and partitions it received and every violation.
 
-#include <csignal>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <string>
 
 #include "phonesim/FastbootPhone.h"
+#include "phonesim/ProgramArguments.h"
 #include "phonesim/ProgramSupport.h"
 #include "phonesim/PtyTransport.h"
 
-namespace {
-
 using namespace vrdn::phonesim;
 
-constexpr long kPollMs = 100;
+namespace {
 constexpr const char *kUsage =
     "usage: phonesim-fastboot --com-dir DIR --port N [--final-reply file|buffer]\n";
-
-struct Options {
-    std::string comDir;
-    long long port = 0;
-    FastbootForm form = FastbootForm::File;
-};
-
-bool Parse(int argc, char **argv, Options *options) {
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string flag = argv[i];
-        const std::string value = argv[i + 1];
-        if (flag == "--com-dir") {
-            options->comDir = value;
-        } else if (flag == "--port") {
-            if (!ParseNumberArgument(value, 10, 1, 255, options->port)) {
-                return false;
-            }
-        } else if (flag == "--final-reply" && (value == "file" || value == "buffer")) {
-            options->form = value == "file" ? FastbootForm::File : FastbootForm::Buffer;
-        } else {
-            return false;
-        }
-    }
-    return argc % 2 == 1 && !options->comDir.empty() && options->port != 0;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
-    Options options;
-    if (!Parse(argc, argv, &options)) {
-        std::fputs(kUsage, stderr);
+    FastbootForm form = FastbootForm::File;
+    ProgramArguments arguments(
+        kUsage, 10,
+        {{"--final-reply", ProgramOption::Kind::Text, [&form](const std::string &text, long long) {
+              form = text == "file" ? FastbootForm::File : FastbootForm::Buffer;
+              return text == "file" || text == "buffer";
+          }}});
+    if (!arguments.Parse(argc, argv)) {
         return kExitUsage;
     }
-    sigset_t stopSignals = BlockStopSignals();
+    const sigset_t stopSignals = BlockStopSignals();
 
     auto side = std::make_shared<FastbootPhone>();
-    side->SetDefaultForm(options.form);
+    side->SetDefaultForm(form);
     PtyTransport phone(side);
-    if (!OpenAndPublish(phone, "phonesim-fastboot", options.comDir, static_cast<int>(options.port))) {
+    if (!OpenAndPublish(phone, "phonesim-fastboot", arguments.ComDir(), arguments.Port())) {
         return kExitFailed;
     }
-    std::printf("fastboot on COM%lld %s\n", options.port, phone.SlavePath().c_str());
-    std::fflush(stdout);
-
-    const timespec poll{0, kPollMs * 1000000L};
-    while (sigtimedwait(&stopSignals, nullptr, &poll) < 0 && !side->HasLeft()) {
-    }
-    phone.Unpublish();
-    phone.HangUp();
+    TellReady("fastboot on COM%d %s\n", arguments.Port(), phone.SlavePath().c_str());
+    WaitForStop(stopSignals, [&side] { return side->HasLeft(); });
+    Withdraw(phone);
     for (const auto &command : side->Commands()) {
         std::printf("command \"%s\"\n", command.c_str());
     }

@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "vrdn/formats/FlashLoaderFrame.h"
+
 namespace vrdn::phonesim {
 
 namespace {
-constexpr size_t kCommandSize = 4;
-constexpr size_t kHeaderSize = 8;
-
-uint32_t Word(const uint8_t *bytes) {
-    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
-}
+constexpr size_t kCommandSize = formats::FlashLoaderCommand::kSize;
+constexpr size_t kHeaderSize = formats::FlashLoaderMessage::kHeaderSize;
+constexpr size_t kParamSize = formats::FlashLoaderMessage::kParamSize;
 } // namespace
 
 FlashLoaderFrameReader::FlashLoaderFrameReader(FlashLoaderIdTable table) : table_(std::move(table)) {}
@@ -57,13 +56,14 @@ void FlashLoaderFrameReader::Decide() {
         return;
     }
     if (bytes_.size() == kHeaderSize) {
+        const formats::FlashLoaderMessage header = *formats::FlashLoaderMessage::Decode(bytes_);
         frame_ = {};
-        frame_.id = static_cast<uint16_t>(bytes_[0] | bytes_[1] << 8);
-        frame_.tag = static_cast<uint16_t>(bytes_[2] | bytes_[3] << 8);
-        frame_.flags = bytes_[4];
-        if (bytes_[5] != 0 || bytes_[6] != 0 || bytes_[7] != 0) {
+        frame_.id = header.id;
+        frame_.tag = header.tag;
+        frame_.flags = header.flags;
+        if (header.reserved != decltype(header.reserved){}) {
             std::snprintf(text, sizeof text, "message 0x%04X: bytes 5 to 7 are %02X %02X %02X, not zeros",
-                          frame_.id, bytes_[5], bytes_[6], bytes_[7]);
+                          frame_.id, header.reserved[0], header.reserved[1], header.reserved[2]);
             error_ = text;
             status_ = Status::Error;
             return;
@@ -88,11 +88,11 @@ void FlashLoaderFrameReader::Decide() {
             status_ = Status::Frame;
             return;
         }
-        wanted_ = kHeaderSize + 4 * *count;
+        wanted_ = kHeaderSize + kParamSize * *count;
         return;
     }
-    for (size_t at = kHeaderSize; at < bytes_.size(); at += 4)
-        frame_.params.push_back(Word(&bytes_[at]));
+    const formats::FlashLoaderMessage message = *formats::FlashLoaderMessage::Decode(bytes_);
+    frame_.params.assign(message.params.begin(), message.params.begin() + message.paramCount);
     status_ = Status::Frame;
 }
 

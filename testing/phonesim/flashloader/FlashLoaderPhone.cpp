@@ -5,19 +5,11 @@
 #include "vrdn/platform/clock.h"
 
 #include "phonesim/FlashLoaderCodes.h"
+#include "vrdn/formats/FlashLoaderFrame.h"
 
 namespace vrdn::phonesim {
 
 using namespace flashloader;
-
-namespace {
-void PutWord(uint8_t *at, uint32_t value) {
-    at[0] = static_cast<uint8_t>(value);
-    at[1] = static_cast<uint8_t>(value >> 8);
-    at[2] = static_cast<uint8_t>(value >> 16);
-    at[3] = static_cast<uint8_t>(value >> 24);
-}
-} // namespace
 
 FlashLoaderPhone::FlashLoaderPhone(uint64_t memorySize, FlashLoaderSettings settings)
     : memory_(memorySize), settings_(settings), reader_(FlashLoaderIdTable::FlashLoader()) {}
@@ -259,11 +251,9 @@ uint32_t FlashLoaderPhone::SumFor(SumWord word, uint8_t sum) const {
 }
 
 void FlashLoaderPhone::Reply(uint8_t code, uint32_t w1, uint32_t w2, uint32_t w3) {
-    std::vector<uint8_t> body(kReplySize - 4);
-    PutWord(&body[0], w1);
-    PutWord(&body[4], w2);
-    PutWord(&body[8], w3);
-    ReplySized(code, kReplySize, body);
+    using formats::FlashLoaderReply;
+    const auto bytes = FlashLoaderReply{code, {w1, w2, w3}}.Encode();
+    ReplySized(code, bytes.size(), {bytes.begin() + FlashLoaderReply::kWordsOffset, bytes.end()});
 }
 
 // body is what follows the code byte and the three spare bytes.

@@ -6,6 +6,8 @@
 
 #include "phonesim/FlashLoaderCodes.h"
 #include "phonesim/FlashLoaderPhone.h"
+#include "phonesim/FlashLoaderSum.h"
+#include "vrdn/formats/FlashLoaderFrame.h"
 
 namespace vrdn::phonesim {
 
@@ -41,13 +43,6 @@ bool DownloadLengthFits(const RecordKind &kind, uint32_t length) {
         return length == 15 || length == 30;
     return length >= kind.shortest && length <= kind.longest;
 }
-
-uint8_t Sum(const std::vector<uint8_t> &bytes) {
-    unsigned total = 0;
-    for (uint8_t byte : bytes)
-        total += byte;
-    return static_cast<uint8_t>(total);
-}
 } // namespace
 
 void FlashLoaderPhone::Erase(const FlashLoaderFrame &frame) {
@@ -72,7 +67,7 @@ void FlashLoaderPhone::Erase(const FlashLoaderFrame &frame) {
         memory_.EraseAll();
     else
         memory_.Erase(erase.first, erase.last);
-    ReplySized(kCleanDone, kCleanReplySize, {});
+    ReplySized(kCleanDone, formats::FlashLoaderReply::kShortSize, {});
 }
 
 void FlashLoaderPhone::StartUpload(const FlashLoaderFrame &frame) {
@@ -160,7 +155,7 @@ size_t FlashLoaderPhone::TakeDeviceData(const uint8_t *data, size_t size) {
     const size_t take = std::min<size_t>(size, device_.length - device_.bytes.size());
     device_.bytes.insert(device_.bytes.end(), data, data + take);
     if (device_.bytes.size() == device_.length) {
-        const uint8_t sum = Sum(device_.bytes);
+        const uint8_t sum = FlashLoaderSum(device_.bytes.data(), device_.bytes.size());
         if (sum != device_.sum) {
             char text[80];
             std::snprintf(text, sizeof text, "device record sum 0x%X announced, 0x%X received", device_.sum,
@@ -185,7 +180,8 @@ void FlashLoaderPhone::DeviceUpload(const FlashLoaderFrame &frame) {
         Violation("device record upload of a wrong length: " + frame.Describe());
         return;
     }
-    const size_t replyLength = kUploadReplyHead + length;
+    // The data stand where a reply's words would.
+    const size_t replyLength = formats::FlashLoaderReply::kWordsOffset + length;
     uint8_t code = kFinished;
     TakeRefusal(code);
     std::vector<uint8_t> body(length, 0);

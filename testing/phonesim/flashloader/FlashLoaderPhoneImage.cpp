@@ -3,46 +3,15 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "phonesim/FlashLoaderCodes.h"
 #include "phonesim/FlashLoaderPhone.h"
+#include "phonesim/FlashLoaderSum.h"
+#include "vrdn/formats/ByteOrder.h"
 
 namespace vrdn::phonesim {
 
 using namespace flashloader;
-
-namespace {
-uint32_t Word(const uint8_t *bytes) {
-    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
-}
-
-// The sum of the bytes, eight at a time: two bytes per 16-bit lane, folded
-// before a lane can overflow (128 words add at most 65280 to a lane).
-uint64_t ByteSum(const uint8_t *data, size_t size) {
-    constexpr uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
-    constexpr size_t kWordsPerFold = 128;
-    uint64_t total = 0;
-    size_t at = 0;
-    while (size - at >= 8) {
-        const size_t end = at + std::min((size - at) / 8, kWordsPerFold) * 8;
-        uint64_t lanes = 0;
-        for (; at < end; at += 8) {
-            uint64_t word;
-            std::memcpy(&word, data + at, sizeof word);
-            lanes += (word & kLowBytes) + ((word >> 8) & kLowBytes);
-        }
-        total += (lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48);
-    }
-    for (; at < size; ++at)
-        total += data[at];
-    return total;
-}
-
-uint8_t Sum(const uint8_t *data, size_t size, uint8_t sum) {
-    return static_cast<uint8_t>(sum + ByteSum(data, size));
-}
-} // namespace
 
 void FlashLoaderPhone::StartImage(const FlashLoaderFrame &frame) {
     const bool sectorForm = frame.id == kStartReqSector;
@@ -97,7 +66,7 @@ void FlashLoaderPhone::AskSector() {
 size_t FlashLoaderPhone::TakeSector(const uint8_t *data, size_t size) {
     const size_t take = std::min<size_t>(size, image_.sector - image_.sectorReceived);
     memory_.Write(image_.address + image_.offset + image_.sectorReceived, data, take);
-    image_.sum = Sum(data, take, image_.sum);
+    image_.sum = FlashLoaderSum(data, take, image_.sum);
     image_.sectorReceived += static_cast<uint32_t>(take);
     if (image_.sectorReceived == image_.sector) {
         image_.offset += image_.sector;
@@ -180,7 +149,8 @@ void FlashLoaderPhone::StoreBatch() {
     const size_t count = std::min<size_t>(batch.size() / length, records_.left);
     for (size_t index = 0; index < count; ++index) {
         const uint8_t *at = &batch[index * length];
-        FlashLoaderRecord record{records_.group, Word(at), Word(at + 4), Word(at + 8), {}};
+        FlashLoaderRecord record{
+            records_.group, formats::LoadLe32(at), formats::LoadLe32(at + 4), formats::LoadLe32(at + 8), {}};
         // The host cuts batches into slots of the first record's length.
         if (uint64_t{record.length} + 12 != length) {
             char text[96];
@@ -199,7 +169,7 @@ void FlashLoaderPhone::StoreBatch() {
         return;
     }
     records_.left -= static_cast<uint32_t>(count);
-    records_.lastSum = Sum(batch.data(), batch.size(), 0);
+    records_.lastSum = FlashLoaderSum(batch.data(), batch.size());
     records_.sent = true;
     transfers_.back().sectors.push_back(static_cast<uint32_t>(batch.size()));
     transfers_.back().received += batch.size();

@@ -2,13 +2,12 @@
 // as COMn. It plays until SIGINT or SIGTERM, or until the host resets it, and
 // then prints what it received and every protocol violation it found.
 
-#include <csignal>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <string>
 
 #include "phonesim/FlashLoaderPhone.h"
+#include "phonesim/ProgramArguments.h"
 #include "phonesim/ProgramSupport.h"
 #include "phonesim/PtyTransport.h"
 
@@ -16,51 +15,9 @@ namespace {
 
 using namespace vrdn::phonesim;
 
-constexpr long kPollMs = 100;
 constexpr const char *kUsage =
     "usage: phonesim-flashloader --com-dir DIR --port N [--memory-size BYTES] [--sector-size BYTES]\n"
     "                            [--record-transfer BYTES] [--upload-block BYTES] [--skip-checksums 0|1]\n";
-
-struct Options {
-    std::string comDir;
-    long long port = 0;
-    long long memorySize = static_cast<long long>(FlashLoaderMemory::kMinimumSize);
-    FlashLoaderSettings settings;
-};
-
-bool Parse(int argc, char **argv, Options *options) {
-    constexpr long long kLargestSector = FlashLoaderSettings::kLargestSector;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string flag = argv[i];
-        const char *value = argv[i + 1];
-        long long number = 0;
-        bool ok = false;
-        if (flag == "--com-dir") {
-            options->comDir = value;
-            ok = true;
-        } else if (flag == "--port") {
-            ok = ParseNumberArgument(value, 0, 1, 255, options->port);
-        } else if (flag == "--memory-size") {
-            ok = ParseNumberArgument(value, 0, 1, 1LL << 40, options->memorySize);
-        } else if (flag == "--sector-size" && ParseNumberArgument(value, 0, 1, kLargestSector, number)) {
-            options->settings.sectorSize = static_cast<uint32_t>(number);
-            ok = true;
-        } else if (flag == "--record-transfer" && ParseNumberArgument(value, 0, 1, kLargestSector, number)) {
-            options->settings.recordTransferSize = static_cast<uint32_t>(number);
-            ok = true;
-        } else if (flag == "--upload-block" && ParseNumberArgument(value, 0, 0, kLargestSector, number)) {
-            options->settings.uploadBlockSize = static_cast<uint32_t>(number);
-            ok = true;
-        } else if (flag == "--skip-checksums" && ParseNumberArgument(value, 0, 0, 1, number)) {
-            options->settings.skipChecksums = number == 1;
-            ok = true;
-        }
-        if (!ok) {
-            return false;
-        }
-    }
-    return argc % 2 == 1 && !options->comDir.empty() && options->port != 0;
-}
 
 void Report(const FlashLoaderPhone &phone) {
     for (const auto &transfer : phone.Transfers()) {
@@ -91,29 +48,48 @@ void Report(const FlashLoaderPhone &phone) {
 } // namespace
 
 int main(int argc, char **argv) {
-    Options options;
-    if (!Parse(argc, argv, &options)) {
-        std::fputs(kUsage, stderr);
+    long long memorySize = static_cast<long long>(FlashLoaderMemory::kMinimumSize);
+    FlashLoaderSettings settings;
+    constexpr long long kLargestSector = FlashLoaderSettings::kLargestSector;
+    using Kind = ProgramOption::Kind;
+    const auto size = [](uint32_t &into) {
+        return [&into](const std::string &, long long number) {
+            into = static_cast<uint32_t>(number);
+            return true;
+        };
+    };
+    ProgramArguments arguments(
+        kUsage, 0,
+        {{"--memory-size", Kind::Number,
+          [&memorySize](const std::string &, long long number) {
+              memorySize = number;
+              return true;
+          },
+          1, 1LL << 40},
+         {"--sector-size", Kind::Number, size(settings.sectorSize), 1, kLargestSector},
+         {"--record-transfer", Kind::Number, size(settings.recordTransferSize), 1, kLargestSector},
+         {"--upload-block", Kind::Number, size(settings.uploadBlockSize), 0, kLargestSector},
+         {"--skip-checksums", Kind::Number,
+          [&settings](const std::string &, long long number) {
+              settings.skipChecksums = number == 1;
+              return true;
+          },
+          0, 1}});
+    if (!arguments.Parse(argc, argv)) {
         return kExitUsage;
     }
-    sigset_t stopSignals = BlockStopSignals();
+    const sigset_t stopSignals = BlockStopSignals();
 
-    auto side =
-        std::make_shared<FlashLoaderPhone>(static_cast<uint64_t>(options.memorySize), options.settings);
+    auto side = std::make_shared<FlashLoaderPhone>(static_cast<uint64_t>(memorySize), settings);
     PtyTransport phone(side);
-    if (!OpenAndPublish(phone, "phonesim-flashloader", options.comDir, static_cast<int>(options.port))) {
+    if (!OpenAndPublish(phone, "phonesim-flashloader", arguments.ComDir(), arguments.Port())) {
         return kExitFailed;
     }
-    std::printf("flash loader on COM%lld %s, flash of %llu bytes\n", options.port, phone.SlavePath().c_str(),
-                static_cast<unsigned long long>(side->MemorySize()));
-    std::fflush(stdout);
-
+    TellReady("flash loader on COM%d %s, flash of %llu bytes\n", arguments.Port(), phone.SlavePath().c_str(),
+              static_cast<unsigned long long>(side->MemorySize()));
     // Until a signal, or until the host resets the phone.
-    const timespec poll{0, kPollMs * 1000000L};
-    while (sigtimedwait(&stopSignals, nullptr, &poll) < 0 && !side->HasLeft()) {
-    }
-    phone.Unpublish();
-    phone.HangUp();
+    WaitForStop(stopSignals, [&side] { return side->HasLeft(); });
+    Withdraw(phone);
     Report(*side);
     return ReportViolations("phonesim-flashloader", side->Violations());
 }

@@ -7,6 +7,7 @@ list(APPEND PHONESIM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/FlashLoaderPhone.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FlashLoaderPhoneData.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FlashLoaderPhoneImage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FlashLoaderSum.cpp
 )
 
 # phonesim-flashloader: a phone running the flash loader on a COM entry, for manual runs.

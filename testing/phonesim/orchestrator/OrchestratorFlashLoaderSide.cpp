@@ -1,5 +1,7 @@
 #include "phonesim/OrchestratorFlashLoaderSide.h"
 
+#include "vrdn/formats/ByteOrder.h"
+
 #include <chrono>
 
 namespace vrdn::phonesim {
@@ -64,7 +66,7 @@ void OrchestratorFlashLoaderSide::Forward(const uint8_t *data, size_t size, Link
         if (held_.size() < 2) {
             return;
         }
-        OnRequestId(static_cast<uint16_t>(held_[0] | (held_[1] << 8)));
+        OnRequestId(formats::LoadLe16(held_.data()));
         std::vector<uint8_t> bytes;
         bytes.swap(held_);
         phone_->OnBytes(bytes.data(), bytes.size(), link);

@@ -73,7 +73,7 @@ std::vector<uint16_t> OrchestratorPhone::FlashLoaderRequests() const {
 
 std::vector<std::string> OrchestratorPhone::Violations() const {
     std::vector<std::string> found;
-    std::vector<std::shared_ptr<OrchestratorTransport>> lines;
+    std::vector<std::shared_ptr<PtyTransport>> lines;
     std::shared_ptr<FlashLoaderPhone> flashLoader;
     std::shared_ptr<FastbootPhone> fastboot;
     {
@@ -147,11 +147,11 @@ template <typename Done> bool OrchestratorPhone::Until(Done done) {
     return true;
 }
 
-std::shared_ptr<OrchestratorTransport> OrchestratorPhone::Connect(std::shared_ptr<PhoneSide> side) {
-    OrchestratorTransport::Options options;
+std::shared_ptr<PtyTransport> OrchestratorPhone::Connect(std::shared_ptr<PhoneSide> side) {
+    PtyTransport::Options options;
     options.bytesPerSecond = settings_.bytesPerSecond;
     options.keepRawBytes = settings_.keepRawBytes;
-    auto line = std::make_shared<OrchestratorTransport>(std::move(side), options);
+    auto line = std::make_shared<PtyTransport>(std::move(side), options);
     if (!line->Open() || !line->Publish(settings_.comDir, settings_.port, settings_.description)) {
         return nullptr;
     }
@@ -162,7 +162,7 @@ std::shared_ptr<OrchestratorTransport> OrchestratorPhone::Connect(std::shared_pt
 }
 
 void OrchestratorPhone::Leave() {
-    std::shared_ptr<OrchestratorTransport> line;
+    std::shared_ptr<PtyTransport> line;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         line.swap(line_);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "phonesim/OrchestratorPhone.h"
+#include "phonesim/ProgramArguments.h"
 #include "phonesim/ProgramSupport.h"
 
 namespace vrdn::phonesim {
@@ -27,7 +28,6 @@ constexpr const char *kUsage =
 
 struct Options {
     OrchestratorSettings common;
-    std::vector<int> ports;
     std::map<int, OrchestratorFault> faults;
     std::map<int, OrchestratorPull> pulls;
     std::string startFile;
@@ -54,61 +54,68 @@ bool PortAndName(const std::string &text, std::map<int, Kind> &into, Parse parse
     return true;
 }
 
-bool Parse(int argc, char **argv, Options &options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string flag = argv[i];
-        if (flag == "--fastboot") {
-            options.common.fastboot = true;
-            continue;
-        }
-        if (flag == "--lean") {
-            options.common.keepRawBytes = false;
-            continue;
-        }
-        if (flag == "--start-on-enter") {
-            options.startOnEnter = true;
-            continue;
-        }
-        if (i + 1 >= argc) {
-            return false;
-        }
-        const std::string value = argv[++i];
-        long long number = 0;
-        if (flag == "--com-dir") {
-            options.common.comDir = value;
-        } else if (flag == "--port" && Number(value, 1, 255, &number)) {
-            options.ports.push_back(static_cast<int>(number));
-        } else if (flag == "--ports") {
-            const size_t dash = value.find('-');
-            long long last = 0;
-            if (dash == std::string::npos || !Number(value.substr(0, dash), 1, 255, &number) ||
-                !Number(value.substr(dash + 1), number, 255, &last)) {
-                return false;
-            }
-            for (long long port = number; port <= last; ++port) {
-                options.ports.push_back(static_cast<int>(port));
-            }
-        } else if (flag == "--replug-ms" && Number(value, 0, 60000, &number)) {
-            options.common.replugDelay = std::chrono::milliseconds(number);
-        } else if (flag == "--rate" && Number(value, 0, 1L << 40, &number)) {
-            options.common.bytesPerSecond = static_cast<uint64_t>(number);
-        } else if (flag == "--restores" && Number(value, 0, 1000, &number)) {
-            options.common.restoreCount = static_cast<unsigned>(number);
-        } else if (flag == "--fault") {
-            if (!PortAndName(value, options.faults, ParseFault)) {
-                return false;
-            }
-        } else if (flag == "--pull") {
-            if (!PortAndName(value, options.pulls, ParsePull)) {
-                return false;
-            }
-        } else if (flag == "--start-file") {
-            options.startFile = value;
-        } else {
-            return false;
-        }
-    }
-    return !options.common.comDir.empty() && !options.ports.empty();
+// The station's extras beside --com-dir and --port; --ports adds to ports.
+std::vector<ProgramOption> Extras(Options &options, std::vector<int> &ports) {
+    using Kind = ProgramOption::Kind;
+    const auto on = [](bool &flag, bool value) {
+        return [&flag, value](const std::string &, long long) {
+            flag = value;
+            return true;
+        };
+    };
+    const auto text = [](std::string &into) {
+        return [&into](const std::string &value, long long) {
+            into = value;
+            return true;
+        };
+    };
+    OrchestratorSettings &common = options.common;
+    return {
+        {"--fastboot", Kind::Switch, on(common.fastboot, true)},
+        {"--lean", Kind::Switch, on(common.keepRawBytes, false)},
+        {"--start-on-enter", Kind::Switch, on(options.startOnEnter, true)},
+        {"--ports", Kind::Text,
+         [&ports](const std::string &value, long long) {
+             const size_t dash = value.find('-');
+             long long first = 0;
+             long long last = 0;
+             if (dash == std::string::npos || !Number(value.substr(0, dash), 1, 255, &first) ||
+                 !Number(value.substr(dash + 1), first, 255, &last)) {
+                 return false;
+             }
+             for (long long port = first; port <= last; ++port) {
+                 ports.push_back(static_cast<int>(port));
+             }
+             return true;
+         }},
+        {"--replug-ms", Kind::Number,
+         [&common](const std::string &, long long number) {
+             common.replugDelay = std::chrono::milliseconds(number);
+             return true;
+         },
+         0, 60000},
+        {"--rate", Kind::Number,
+         [&common](const std::string &, long long number) {
+             common.bytesPerSecond = static_cast<uint64_t>(number);
+             return true;
+         },
+         0, 1LL << 40},
+        {"--restores", Kind::Number,
+         [&common](const std::string &, long long number) {
+             common.restoreCount = static_cast<unsigned>(number);
+             return true;
+         },
+         0, 1000},
+        {"--fault", Kind::Text,
+         [&options](const std::string &value, long long) {
+             return PortAndName(value, options.faults, ParseFault);
+         }},
+        {"--pull", Kind::Text,
+         [&options](const std::string &value, long long) {
+             return PortAndName(value, options.pulls, ParsePull);
+         }},
+        {"--start-file", Kind::Text, text(options.startFile)},
+    };
 }
 
 // Waits for the start; false when a stop signal came first.
@@ -139,14 +146,17 @@ bool WaitForStart(const Options &options, const sigset_t &stopSignals) {
 
 int RunOrchestratorProgram(int argc, char **argv) {
     Options options;
-    if (!Parse(argc, argv, options)) {
-        std::fputs(kUsage, stderr);
+    ProgramArguments arguments(kUsage, 10);
+    arguments.Declare(Extras(options, arguments.Ports()));
+    if (!arguments.Parse(argc, argv)) {
         return kExitUsage;
     }
+    options.common.comDir = arguments.ComDir();
+    const std::vector<int> &ports = arguments.Ports();
     const sigset_t stopSignals = BlockStopSignals();
 
     std::vector<std::unique_ptr<OrchestratorPhone>> phones;
-    for (int port : options.ports) {
+    for (int port : ports) {
         OrchestratorSettings settings = options.common;
         settings.port = port;
         if (auto fault = options.faults.find(port); fault != options.faults.end()) {

@@ -6,7 +6,6 @@ list(APPEND PHONESIM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/OrchestratorPhone.cpp
     ${CMAKE_CURRENT_LIST_DIR}/OrchestratorPortLock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/OrchestratorProgram.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/OrchestratorTransport.cpp
 )
 
 # phonesim-station: the station's phones in another process (the demo).

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -128,6 +130,75 @@ TEST(PtyTransportTest, FaultsSilenceDisconnectAndHangUp) {
     pollfd p{host.Descriptor(), POLLIN, 0};
     ASSERT_EQ(1, poll(&p, 1, 1000));
     EXPECT_TRUE(p.revents & (POLLHUP | POLLERR));
+}
+
+// Holds the reader inside OnBytes until released.
+class HeldSide : public vrdn::phonesim::PhoneSide {
+public:
+    void OnBytes(const uint8_t *, size_t, vrdn::phonesim::Link &) override {
+        std::unique_lock lock(mutex_);
+        inside_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return released_; });
+    }
+    void WaitInside() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return inside_; });
+    }
+    void Release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool inside_ = false;
+    bool released_ = false;
+};
+
+TEST(PtyTransportTest, DisconnectFromAnotherThreadDoesNotWaitForThePhoneSide) {
+    vrdn::testing::TempDir dir;
+    auto side = std::make_shared<HeldSide>();
+    PtyTransport phone(side);
+    ASSERT_TRUE(phone.Open());
+    ASSERT_TRUE(phone.Publish(dir.Path(), 5));
+    Host host(dir / "COM5");
+    host.Write({0x01});
+    side->WaitInside();
+    // A phone side may drop its line from a thread of its own while the
+    // reader is busy: that must not wait for the reader.
+    phone.Disconnect();
+    EXPECT_TRUE(phone.HungUp());
+    // The line is still open while the reader is held, yet nothing goes out.
+    phone.Send(std::vector<uint8_t>{0xEE});
+    EXPECT_TRUE(host.Read(1, 200).empty());
+    side->Release();
+    pollfd p{host.Descriptor(), POLLIN, 0};
+    ASSERT_EQ(1, poll(&p, 1, 2000));
+    EXPECT_TRUE(p.revents & (POLLHUP | POLLERR));
+}
+
+TEST(PtyTransportTest, PacedLineTakesNoMoreThanItsRateAndALeanOneKeepsNoBytes) {
+    vrdn::testing::TempDir dir;
+    PtyTransport::Options options;
+    options.bytesPerSecond = 8192;
+    options.keepRawBytes = false;
+    const auto start = std::chrono::steady_clock::now();
+    PtyTransport phone(nullptr, options);
+    ASSERT_TRUE(phone.Open());
+    ASSERT_TRUE(phone.Publish(dir.Path(), 5));
+    Host host(dir / "COM5");
+    host.Write(std::vector<uint8_t>(8192, 0x5A));
+    while (phone.BytesReceived() < 8192 && std::chrono::steady_clock::now() - start < 10s) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(8192u, phone.BytesReceived());
+    // 8192 bytes at 8192 bytes a second: the last of them are due a second
+    // after the line opened.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 950ms);
+    EXPECT_TRUE(phone.Record().Bytes().empty());
 }
 
 } // namespace

@@ -51,7 +51,7 @@ TEST(ProgramModeResponderTest, AcceptsOnlyTheHandshake) {
     EXPECT_EQ(1, called);
     EXPECT_EQ(1, side.Handshakes());
     EXPECT_TRUE(link.journal.Violations().empty());
-    EXPECT_EQ(std::vector<std::string>{ProgramModeResponder::kAcceptedNote}, link.journal.Notes());
+    EXPECT_EQ(std::vector<std::string>{"handshake accepted"}, link.journal.Notes());
     Feed(side, link, {0x04, 0x01});
     ASSERT_EQ(1u, link.journal.Violations().size());
     EXPECT_EQ("program mode takes only 04 00 00 00, got 04 01", link.journal.Violations()[0]);

@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "HostBytes.h"
-#include "phonesim/FlashLoaderCodes.h"
 
 namespace vrdn::phonesim {
 namespace {
 
-using namespace flashloader;
+using namespace test::wire;
 using test::Ack;
 using test::HostDriver;
 using test::Message;

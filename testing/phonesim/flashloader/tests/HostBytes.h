@@ -12,6 +12,42 @@
 
 namespace vrdn::phonesim::test {
 
+// The protocol's ids and codes as the host sends and expects them, spelled
+// out here so that a wrong value in the phone's own table fails a test.
+namespace wire {
+constexpr uint16_t kStartReq = 0xF4;
+constexpr uint16_t kStartReqSector = 0xBBF4;
+constexpr uint16_t kImageOkAck = 0xF0;
+constexpr uint16_t kFinishedAckMore = 0xF5;
+constexpr uint16_t kFinishedAck = 0xF1;
+constexpr uint16_t kMoreRecords = 0x35;
+constexpr uint16_t kCleanReq = 0x3A;
+constexpr uint16_t kCleanReqSector = 0xBB3A;
+constexpr uint16_t kUploadReq = 0x5B;
+constexpr uint16_t kUploadReqSector = 0xBB5B;
+constexpr uint16_t kResetReq = 0xF9;
+constexpr uint16_t kImeiDownload = 0x41;
+constexpr uint16_t kImeiUpload = 0x42;
+constexpr uint16_t kMemSizeUpload = 0x43;
+constexpr uint16_t kKeyBoxDownload = 0x44;
+constexpr uint16_t kKeyBoxUpload = 0x45;
+constexpr uint16_t kCkdataDownload = 0x46;
+constexpr uint16_t kCkdataUpload = 0x47;
+constexpr uint16_t kDevInfoDownload = 0x48;
+constexpr uint16_t kDevInfoUpload = 0x49;
+constexpr uint8_t kAutoClose = 0x4A;
+constexpr uint8_t kRpmbKey = 0x4B;
+
+constexpr uint8_t kImageOk = 0x26;
+constexpr uint8_t kFailed = 0x28;
+constexpr uint8_t kFinished = 0x29;
+constexpr uint8_t kAddrWrong = 0x2B;
+constexpr uint8_t kImageTooLarge = 0x2C;
+constexpr uint8_t kCleanDone = 0x3B;
+
+constexpr uint32_t kSkipChecksum = 0x76540001;
+} // namespace wire
+
 inline void PutLe(std::vector<uint8_t> &bytes, uint64_t value, int width) {
     for (int at = 0; at < width; ++at)
         bytes.push_back(static_cast<uint8_t>(value >> (8 * at)));

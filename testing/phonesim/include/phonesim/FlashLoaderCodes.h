@@ -44,8 +44,4 @@ constexpr uint32_t kSkipChecksum = 0x76540001;
 constexpr uint64_t kSectorFormFrom = uint64_t{1} << 32; // 0xBB ids from 4 GiB on
 constexpr unsigned kSectorShift = 9;                    // their addresses count 512-byte units
 
-constexpr unsigned kReplySize = 16;
-constexpr unsigned kCleanReplySize = 8;
-constexpr unsigned kUploadReplyHead = 4; // device-record uploads: code, 3 bytes, then the data
-
 } // namespace vrdn::phonesim::flashloader

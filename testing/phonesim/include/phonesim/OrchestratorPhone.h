@@ -24,7 +24,7 @@
 #include "phonesim/OrchestratorFaults.h"
 #include "phonesim/OrchestratorFlashLoaderSide.h"
 #include "phonesim/OrchestratorPortLock.h"
-#include "phonesim/OrchestratorTransport.h"
+#include "phonesim/PtyTransport.h"
 
 namespace vrdn::phonesim {
 
@@ -34,7 +34,7 @@ struct OrchestratorSettings {
 
     std::filesystem::path comDir;
     int port = 0;
-    std::string description = OrchestratorTransport::kPhoneDescription;
+    std::string description = PtyTransport::kPhoneDescription;
     // The "-fb" route: U-boot from the boot ROM, then fastboot.
     bool fastboot = false;
     // How long the phone is away between stages.
@@ -92,7 +92,7 @@ public:
 private:
     void Run();
     // Publishes a new line with side; null when it cannot.
-    std::shared_ptr<OrchestratorTransport> Connect(std::shared_ptr<PhoneSide> side);
+    std::shared_ptr<PtyTransport> Connect(std::shared_ptr<PhoneSide> side);
     void Leave();
     void SetStage(Stage stage);
     bool Pause(std::chrono::milliseconds time);
@@ -109,8 +109,8 @@ private:
     mutable std::condition_variable changed_;
     Stage stage_ = Stage::Waiting;
     bool stop_ = false;
-    std::shared_ptr<OrchestratorTransport> line_; // the line plugged in now
-    std::vector<std::shared_ptr<OrchestratorTransport>> lines_;
+    std::shared_ptr<PtyTransport> line_; // the line plugged in now
+    std::vector<std::shared_ptr<PtyTransport>> lines_;
     std::shared_ptr<FlashLoaderPhone> flashLoader_;
     std::shared_ptr<OrchestratorFlashLoaderSide> flashLoaderSide_;
     std::shared_ptr<FastbootPhone> fastboot_;

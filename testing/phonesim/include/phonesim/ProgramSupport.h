@@ -4,6 +4,7 @@
 // reporting the violations it found.
 
 #include <csignal>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,13 @@ bool ParseNumberArgument(const std::string &text, int base, long long low, long 
 // stderr "<program>: cannot publish COM<port> in <comDir>".
 bool OpenAndPublish(PtyTransport &phone, const char *program, const std::string &comDir, int port,
                     const std::string &description = PtyTransport::kPhoneDescription);
+// Prints the program's ready line on stdout at once.
+void TellReady(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// Waits for a stop signal, until left() (if given) says the phone has gone,
+// or for limitMs milliseconds (if not negative), whichever comes first.
+void WaitForStop(const sigset_t &stopSignals, const std::function<bool()> &left = {}, long long limitMs = -1);
+// Withdraws the phone: its entry goes, then the line.
+void Withdraw(PtyTransport &phone);
 // Tells stderr "<program>: violation: <text>" for each; returns the exit code.
 int ReportViolations(const char *program, const std::vector<std::string> &violations);
 

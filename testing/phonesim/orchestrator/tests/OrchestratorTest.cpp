@@ -2,15 +2,15 @@
 
 #include <thread>
 
-#include "phonesim/FlashLoaderCodes.h"
 #include "phonesim/OrchestratorFaults.h"
 #include "phonesim/OrchestratorFlashLoaderSide.h"
-#include "phonesim/OrchestratorTransport.h"
 #include "phonesim/RecordingLink.h"
-#include "vrdn/testing/TempDir.h"
 
 namespace vrdn::phonesim {
 namespace {
+
+// The auto-close command's byte, as the host sends it.
+constexpr uint16_t kAutoClose = 0x4A;
 
 // A 4-byte command, as the host sends auto-close.
 std::vector<uint8_t> Frame(uint16_t id) {
@@ -32,39 +32,27 @@ TEST(OrchestratorFlashLoaderSide, RequestIdsAreSeenEvenWhenTheirBytesComeSplit) 
     auto phone = std::make_shared<FlashLoaderPhone>();
     OrchestratorFlashLoaderSide side(phone, {});
     RecordingLink link;
-    const std::vector<uint8_t> frame = Frame(flashloader::kAutoClose);
+    const std::vector<uint8_t> frame = Frame(kAutoClose);
     side.OnBytes(frame.data(), 1, link); // the id's first byte alone
     side.OnBytes(frame.data() + 1, frame.size() - 1, link);
-    EXPECT_EQ(side.Requests(), std::vector<uint16_t>{flashloader::kAutoClose});
+    EXPECT_EQ(side.Requests(), std::vector<uint16_t>{kAutoClose});
     EXPECT_EQ(phone->AutoCloses(), 1u) << "the held byte never reached the phone";
 }
 
 TEST(OrchestratorFlashLoaderSide, TheArmedRequestDropsTheLineAfterItsExchange) {
     auto phone = std::make_shared<FlashLoaderPhone>();
-    OrchestratorStepFault drop{{flashloader::kAutoClose}, 2, {}};
+    OrchestratorStepFault drop{{kAutoClose}, 2, {}};
     drop.dropAfterExchange = true;
     drop.dropDelay = std::chrono::milliseconds(1);
     RecordingLink link;
     {
         OrchestratorFlashLoaderSide side(phone, {drop});
-        const std::vector<uint8_t> frame = Frame(flashloader::kAutoClose);
+        const std::vector<uint8_t> frame = Frame(kAutoClose);
         side.OnBytes(frame.data(), frame.size(), link);
         EXPECT_FALSE(link.disconnected.load()) << "armed on the first request, not the second";
         side.OnBytes(frame.data(), frame.size(), link);
     } // joins the dropper
     EXPECT_TRUE(link.disconnected.load());
-}
-
-TEST(OrchestratorTransport, PublishesAndWithdrawsItsEntry) {
-    vrdn::testing::TempDir dir;
-    OrchestratorTransport line(nullptr, {});
-    ASSERT_TRUE(line.Open());
-    ASSERT_TRUE(line.Publish(dir.Path(), 14));
-    EXPECT_EQ(std::filesystem::read_symlink(dir / "COM14"), line.SlavePath());
-    EXPECT_EQ(vrdn::testing::TempDir::ReadFile(dir / "COM14.desc"), "Veradyne USB to Serial\n");
-    line.Unpublish();
-    EXPECT_FALSE(std::filesystem::exists(dir / "COM14"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "COM14.desc"));
 }
 
 } // namespace
