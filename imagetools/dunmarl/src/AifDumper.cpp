@@ -79,9 +79,11 @@ int AifDumper::Run() {
         if (!main_) {
             FailWithErrno(kMainNotCreated, names_.mainImage);
         }
-        input_ = imagetools::StdioFile::Open(options_.aifPath, "rb");
+        bool notRegular = false;
+        input_ = imagetools::StdioFile::OpenInput(options_.aifPath, "rb", &notRegular);
         if (!input_) {
-            FailWithErrno(kAifNotOpened, options_.aifPath);
+            // What is not a file reads as no header at all.
+            FailWithErrno(notRegular ? kHeaderReadError : kAifNotOpened, options_.aifPath);
         }
         ReadRegions();
         std::stable_sort(regions_.begin(), regions_.end(), [](const RegionEntry &a, const RegionEntry &b) {

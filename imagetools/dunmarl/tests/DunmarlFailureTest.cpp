@@ -4,6 +4,7 @@
 #include "flashimage/testing/Pattern.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace vrdn::dunmarl::testing {
 namespace {
@@ -166,13 +167,17 @@ TEST(DunmarlFileFailureTest, InputThatCannotBeOpenedLeavesAnEmptyMainImage) {
     EXPECT_EQ(Read(dir / "missing.img"), "");
 }
 
+// What is not a regular file reads as no header; a FIFO must not hang the open.
 TEST(DunmarlFileFailureTest, StreamErrorReadingTheHeader) {
     TempDir dir;
     std::filesystem::create_directory(dir / "folder");
-    const ProgramResult run = RunDunmarl(dir, {"folder"});
-    EXPECT_EQ(run.status, 220);
-    EXPECT_EQ(run.out, FailureLine(220));
-    EXPECT_EQ(run.err, "folder: Is a directory\n");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    for (const auto &[name, text] : {std::pair{"folder", "Is a directory"}, {"fifo", "Invalid argument"}}) {
+        const ProgramResult run = RunDunmarl(dir, {name});
+        EXPECT_EQ(run.status, 220) << name;
+        EXPECT_EQ(run.out, FailureLine(220));
+        EXPECT_EQ(run.err, std::string(name) + ": " + text + "\n");
+    }
 }
 
 // The main image is created before the input is read: it must never be the input.
