@@ -13,7 +13,9 @@
 #include "ImagePreparation.h"
 
 #include "GptFile.h"
+#include "ImageFolderPath.h"
 #include "LibraryContext.h"
+#include "LibraryLog.h"
 #include "SparseConversion.h"
 #include "Timing.h"
 #include "VariantsLine.h"
@@ -76,6 +78,38 @@ Descriptor *FindExact(std::vector<Descriptor> &partitions, const char *name) {
 // "<name> \"<file>\" <text 0x12000014>"
 std::string ImagePreparation::FileFailedText(const std::string &name, const std::string &file) const {
     return name + " \"" + file + "\" " + m_Context.Captions().Text(kTextFileFailed);
+}
+
+// Every file named by the profile or the variants must stay in the image
+// folder: files are converted, split and combined beside it.
+bool ImagePreparation::FilesInsideImageFolder(ImageInfo &imageInfo) const {
+    for (const std::vector<Descriptor> *list : {&imageInfo.Parser().partitions, &imageInfo.BootRomList()}) {
+        for (const Descriptor &entry : *list) {
+            if (IsCommandName(entry.name) || entry.file[0] == '\0' || entry.file[0] == '"') {
+                continue;
+            }
+            if (!InsideImageFolder(entry.name, entry.file)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool ImagePreparation::InsideImageFolder(const std::string &name, const std::string &file) const {
+    return InsideImageFolder(m_Context, name, file);
+}
+
+bool ImagePreparation::InsideImageFolder(const LibraryContext &context, const std::string &name,
+                                         const std::string &file) {
+    if (ImageFolderPath::IsInside(context.ImageFolder(), file)) {
+        return true;
+    }
+    context.Log(kSeverityWarning, "Image preparation: %s file \"%s\" is outside the image folder; refused.",
+                name.c_str(), file.c_str());
+    context.ShowError(kTextPreparationTitle,
+                      name + " \"" + file + "\" " + context.Captions().Text(kTextFileFailed));
+    return false;
 }
 
 // Applies one line; false when the entry cannot be applied.
@@ -201,6 +235,9 @@ uint64_t ImagePreparation::TotalImageSize(ImageInfo &images, bool checkFiles) co
     if (!ApplyVariants(*imageInfo)) {
         return 0;
     }
+    if (!FilesInsideImageFolder(*imageInfo)) {
+        return 0;
+    }
     if (!AddressesFromGpt(m_Context.ImageFolder() + "/" + kGptFile, imageInfo->Parser().partitions)) {
         return 0;
     }
@@ -298,6 +335,9 @@ int ImagePreparation::CheckBootImage(std::vector<Descriptor> &partitions) const 
 
 bool ImagePreparation::GenerateBootFiles(const std::string &imageText) const {
     const std::string image = ForwardSlashes(imageText);
+    if (!InsideImageFolder(kBootUnpackName, image)) {
+        return false;
+    }
     const std::string folder = m_Context.ProgramFolder();
     const std::string tool = folder + "/" + kBootUnpackName;
     std::error_code error;

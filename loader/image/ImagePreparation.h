@@ -31,8 +31,14 @@ public:
     // Starts boot_unpack from the program folder on image; true once both
     // "<image>_kernel" and "<image>_ramdisk" are there.
     bool GenerateBootFiles(const std::string &image) const;
+    // False, after a log line and a box naming the entry, when `file` leads
+    // out of the context's image folder.
+    static bool InsideImageFolder(const LibraryContext &context, const std::string &name,
+                                  const std::string &file);
 
 private:
+    bool FilesInsideImageFolder(ImageInfo &imageInfo) const;
+    bool InsideImageFolder(const std::string &name, const std::string &file) const;
     bool ApplyVariantsLine(ImageInfo &imageInfo, const VariantsLine &line) const;
     bool CombineBootRomImages(ImageInfo &imageInfo) const;
     bool SumPartitionFiles(ImageInfo &imageInfo, bool checkFiles, uint64_t &total) const;

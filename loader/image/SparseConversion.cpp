@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ImagePreparation.h"
 #include "LibraryContext.h"
 #include "LibraryLog.h"
 #include "vrdn/formats/SparseImage.h"
@@ -91,6 +92,10 @@ std::string SparseConversion::FindTool() const {
 
 bool SparseConversion::Convert(const std::string &sourceText, const std::string &partitionName) const {
     const std::string source = ForwardSlashes(sourceText);
+    // Nothing beside a source outside the image folder is ever written or removed.
+    if (!ImagePreparation::InsideImageFolder(m_Context, partitionName, source)) {
+        return false;
+    }
     const std::string raw = RawImageName(source);
     if (::access(raw.c_str(), F_OK) == 0) {
         const int stamp = CompareStamp(source);

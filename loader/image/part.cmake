@@ -4,6 +4,7 @@
 set(KESTRANT_IMAGE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/BackupNames.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GptFile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ImageFolderPath.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ImagePreparation.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LibraryCaptions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SparseConversion.cpp

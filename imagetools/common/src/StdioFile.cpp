@@ -1,5 +1,10 @@
 #include "imagetools/StdioFile.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace vrdn::imagetools {
@@ -26,6 +31,40 @@ StdioFile &StdioFile::operator=(StdioFile &&other) noexcept {
 
 StdioFile StdioFile::Open(const std::string &path, const char *mode) {
     return StdioFile(std::fopen(path.c_str(), mode));
+}
+
+StdioFile StdioFile::OpenInput(const std::string &path, const char *mode, bool *notRegular) {
+    if (notRegular) {
+        *notRegular = false;
+    }
+    const bool update = std::strchr(mode, '+') != nullptr;
+    const int fd = ::open(path.c_str(), (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        // A folder opened for update fails here rather than at the type check.
+        if (notRegular) {
+            *notRegular = errno == EISDIR;
+        }
+        return {};
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const bool folder = S_ISDIR(status.st_mode);
+        ::close(fd);
+        if (notRegular) {
+            *notRegular = true;
+        }
+        errno = folder ? EISDIR : EINVAL;
+        return {};
+    }
+    // Reads of a regular file never block; the stream wants the flag gone all the same.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE *file = ::fdopen(fd, mode);
+    if (!file) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return StdioFile(file);
 }
 
 void StdioFile::UseBuffer(std::size_t size) {

@@ -3,6 +3,7 @@
 #include "vrdn/testing/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace vrdn::imagetools {
 namespace {
@@ -47,6 +48,39 @@ TEST(ImageToolsFileIoTest, WriteZerosWritesExactlyTheCount) {
     EXPECT_EQ(FileSize(dir / "z"), 200000u);
     EXPECT_EQ(vrdn::testing::TempDir::ReadFile(dir / "z"), std::string(200000, '\0'));
     EXPECT_FALSE(FileSize(dir / "missing").has_value());
+}
+
+// A FIFO without a writer would block a plain open for ever; a folder would
+// open and read as an error or as nothing.
+TEST(ImageToolsFileIoTest, OpenInputTakesOnlyRegularFilesWithoutBlocking) {
+    vrdn::testing::TempDir dir;
+    const auto path = dir.WriteFile("f", "ab");
+    std::filesystem::create_symlink(path, dir / "link");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder");
+    for (const char *mode : {"r", "rb", "rb+"}) {
+        bool notRegular = true;
+        StdioFile in = StdioFile::OpenInput(dir / "link", mode, &notRegular);
+        ASSERT_TRUE(in) << mode;
+        EXPECT_FALSE(notRegular);
+        char buffer[3];
+        EXPECT_EQ(ReadSome(in.get(), buffer, 3), 2u);
+    }
+    const struct {
+        const char *name;
+        bool notRegular;
+        int error;
+    } cases[] = {{"fifo", true, EINVAL}, {"folder", true, EISDIR}, {"missing", false, ENOENT}};
+    for (const auto &c : cases) {
+        for (const char *mode : {"rb", "rb+"}) {
+            bool notRegular = !c.notRegular;
+            errno = 0;
+            EXPECT_FALSE(StdioFile::OpenInput(dir / c.name, mode, &notRegular)) << c.name << mode;
+            EXPECT_EQ(errno, c.error) << c.name << mode;
+            EXPECT_EQ(notRegular, c.notRegular) << c.name << mode;
+        }
+    }
+    EXPECT_FALSE(StdioFile::OpenInput(dir / "fifo"));
 }
 
 } // namespace

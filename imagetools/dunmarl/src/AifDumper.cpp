@@ -43,6 +43,11 @@ constexpr std::uint64_t kLengthFieldOffset = 4;
 constexpr std::uint64_t kDownloadHeaderSize = 8;
 constexpr const char *kUnexpectedEnd = "unexpected end of file";
 constexpr const char *kRegionList = "'regions' buffer";
+constexpr const char *kPastTheEnd = "region runs past the end of the file";
+constexpr const char *kAddressWraps = "region load address and size wrap";
+// The fill between two regions is a signed 32-bit difference: a farther
+// region is not joined.
+constexpr std::uint64_t kLongestFill = 0x7FFFFFFF;
 
 bool WriteWord(std::FILE *file, std::uint32_t value) {
     std::uint8_t bytes[4];
@@ -74,9 +79,11 @@ int AifDumper::Run() {
         if (!main_) {
             FailWithErrno(kMainNotCreated, names_.mainImage);
         }
-        input_ = imagetools::StdioFile::Open(options_.aifPath, "rb");
+        bool notRegular = false;
+        input_ = imagetools::StdioFile::OpenInput(options_.aifPath, "rb", &notRegular);
         if (!input_) {
-            FailWithErrno(kAifNotOpened, options_.aifPath);
+            // What is not a file reads as no header at all.
+            FailWithErrno(notRegular ? kHeaderReadError : kAifNotOpened, options_.aifPath);
         }
         ReadRegions();
         std::stable_sort(regions_.begin(), regions_.end(), [](const RegionEntry &a, const RegionEntry &b) {
@@ -123,12 +130,14 @@ void AifDumper::ReadRegions() {
         Fail(kHeaderReadError, options_.aifPath, kUnexpectedEnd);
     }
     header_ = AifHeader::Decode(headerBytes);
+    const std::uint64_t fileSize = imagetools::FileSize(options_.aifPath).value_or(0);
+    const std::uint64_t rootSize = std::uint64_t{header_.codeSize} + header_.dataSize;
+    CheckRegion(kHeaderReadError, AifHeader::kSize, header_.imageBase, rootSize, fileSize);
     AddRegion(kRootEntryMemory,
-              {AifHeader::kSize, header_.imageBase, header_.codeSize + header_.dataSize, kRootName});
+              {AifHeader::kSize, header_.imageBase, static_cast<std::uint32_t>(rootSize), kRootName});
 
     // A chain that comes back to a header, or holds more headers than the
     // file has room for, would never end.
-    const std::uint64_t fileSize = imagetools::FileSize(options_.aifPath).value_or(0);
     const std::uint64_t mostHeaders = fileSize / RegionHeader::kSize;
     std::set<std::uint32_t> visited;
     for (std::uint32_t offset = header_.firstRegionOffset; offset != 0;) {
@@ -146,9 +155,20 @@ void AifDumper::ReadRegions() {
             Fail(kRegionHeaderReadError, options_.aifPath, kUnexpectedEnd);
         }
         const RegionHeader region = RegionHeader::Decode(bytes);
-        AddRegion(kRegionEntryMemory, {std::uint64_t{offset} + RegionHeader::kSize, region.loadAddress,
-                                       region.size, region.name});
+        const std::uint64_t dataOffset = std::uint64_t{offset} + RegionHeader::kSize;
+        CheckRegion(kRegionHeaderReadError, dataOffset, region.loadAddress, region.size, fileSize);
+        AddRegion(kRegionEntryMemory, {dataOffset, region.loadAddress, region.size, region.name});
         offset = region.nextOffset;
+    }
+}
+
+void AifDumper::CheckRegion(int failure, std::uint64_t dataOffset, std::uint32_t loadAddress,
+                            std::uint64_t size, std::uint64_t fileSize) const {
+    if (size > fileSize || dataOffset > fileSize - size) {
+        Fail(failure, options_.aifPath, kPastTheEnd);
+    }
+    if (loadAddress + size > std::uint64_t{UINT32_MAX} + 1) {
+        Fail(failure, options_.aifPath, kAddressWraps);
     }
 }
 
@@ -256,10 +276,14 @@ void AifDumper::FillGap(std::size_t index, std::FILE *target, const std::string 
     if (options_.mode == DumpMode::Single && index + 2 == regions_.size() && regions_.back().size == 0) {
         return;
     }
+    // Both regions were checked when read: their ends do not wrap.
     const RegionEntry &entry = regions_[index];
-    const auto gap =
-        static_cast<std::int32_t>(regions_[index + 1].loadAddress - (entry.loadAddress + entry.size));
-    if (gap > 0 && !imagetools::WriteZeros(target, static_cast<std::uint64_t>(gap))) {
+    const std::uint64_t end = std::uint64_t{entry.loadAddress} + entry.size;
+    const std::uint64_t next = regions_[index + 1].loadAddress;
+    if (next <= end || next - end > kLongestFill) {
+        return;
+    }
+    if (!imagetools::WriteZeros(target, next - end)) {
         FailWithErrno(kFillWrite, targetName);
     }
 }

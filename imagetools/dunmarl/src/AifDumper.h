@@ -22,6 +22,10 @@ public:
 
 private:
     void ReadRegions();
+    // A region that runs past the end of the file or whose end address wraps
+    // makes the file malformed: the run ends with `failure`.
+    void CheckRegion(int failure, std::uint64_t dataOffset, std::uint32_t loadAddress, std::uint64_t size,
+                     std::uint64_t fileSize) const;
     // Adds an entry; no memory for it ends the run with `failure`.
     void AddRegion(int failure, RegionEntry entry);
     void CheckRootOrder() const;

@@ -4,6 +4,7 @@
 #include "flashimage/testing/Pattern.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace vrdn::dunmarl::testing {
 namespace {
@@ -68,6 +69,21 @@ std::vector<FailureCase> Cases() {
     pastEnd.firstOffset = 0x1000;
     AifBuilder insideLastHeader = Aif({});
     insideLastHeader.firstOffset = 128 + 0x18 - 20;
+    AifBuilder rootPastEnd = Aif({});
+    rootPastEnd.dataSize = 0x9;
+    AifBuilder rootSumWraps = Aif({});
+    rootSumWraps.codeSize = 0xFFFFFFF0;
+    rootSumWraps.dataSize = 0x28;
+    AifBuilder rootWraps = Aif({});
+    rootWraps.imageBase = 0xFFFFFFF0;
+    // Each region's end wraps to a low address: without the check every gap
+    // behind it asks for up to 2 GiB of zeros.
+    std::vector<AifRegion> wrapping;
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        wrapping.emplace_back("W" + std::to_string(i), 0x7FFFFFFF + i * 0x10, "w", 0x80000010);
+    }
+    const std::string pastTheEnd = "image.aif: region runs past the end of the file\n";
+    const std::string wraps = "image.aif: region load address and size wrap\n";
     const std::string misplaced = "The ROOT-DATA area is not immediately after ROOT area.\n"
                                   "Check the scatter load configuration file for possible errors.\n";
     return {
@@ -84,6 +100,17 @@ std::vector<FailureCase> Cases() {
          274,
          "image.aif: unexpected end of file\n",
          ""},
+        {"RootPastTheEnd", rootPastEnd.Bytes(), {}, 220, pastTheEnd, ""},
+        {"RootSizesWrap", rootSumWraps.Bytes(), {}, 220, pastTheEnd, ""},
+        {"RootEndWraps", rootWraps.Bytes(), {"-s"}, 220, wraps, ""},
+        {"RegionCutShortByTheEndOfTheFile",
+         Aif({{"A", 0x1400, "b"}, {"CUT", 0x1100, "a", 0x100}}).Bytes(),
+         {},
+         274,
+         pastTheEnd,
+         ""},
+        {"RegionEndWraps", Aif({{"A", 0xFFFFFFF8, std::string(0x10, 'a')}}).Bytes(), {"-p"}, 274, wraps, ""},
+        {"RegionEndsWrapIntoHugeGaps", Aif(wrapping).Bytes(), {}, 274, pastTheEnd, ""},
         {"ChainBackToAnEarlierHeader", loop.Bytes(), {}, 274, "image.aif: region header chain loops\n", ""},
         {"ChainBackToItself", self.Bytes(), {"-s"}, 274, "image.aif: region header chain loops\n", ""},
         {"RootDataNotBehindRoot",
@@ -140,13 +167,17 @@ TEST(DunmarlFileFailureTest, InputThatCannotBeOpenedLeavesAnEmptyMainImage) {
     EXPECT_EQ(Read(dir / "missing.img"), "");
 }
 
+// What is not a regular file reads as no header; a FIFO must not hang the open.
 TEST(DunmarlFileFailureTest, StreamErrorReadingTheHeader) {
     TempDir dir;
     std::filesystem::create_directory(dir / "folder");
-    const ProgramResult run = RunDunmarl(dir, {"folder"});
-    EXPECT_EQ(run.status, 220);
-    EXPECT_EQ(run.out, FailureLine(220));
-    EXPECT_EQ(run.err, "folder: Is a directory\n");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    for (const auto &[name, text] : {std::pair{"folder", "Is a directory"}, {"fifo", "Invalid argument"}}) {
+        const ProgramResult run = RunDunmarl(dir, {name});
+        EXPECT_EQ(run.status, 220) << name;
+        EXPECT_EQ(run.out, FailureLine(220));
+        EXPECT_EQ(run.err, std::string(name) + ": " + text + "\n");
+    }
 }
 
 // The main image is created before the input is read: it must never be the input.

@@ -16,7 +16,7 @@ int AndroidConverter::android_system_to_bin(const std::wstring &outputPath, cons
     const std::string inputName = Narrow(inputPath);
     const std::string outputName = Narrow(outputPath);
     run_.Out("Anroid Kernel file %s to %s\n", inputName.c_str(), outputName.c_str());
-    imagetools::StdioFile input = imagetools::StdioFile::Open(inputName, "rb");
+    imagetools::StdioFile input = imagetools::StdioFile::OpenInput(inputName);
     if (!input) {
         run_.Out("\nError: Failed to open the input file %s", inputName.c_str());
         return -1;

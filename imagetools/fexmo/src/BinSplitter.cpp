@@ -22,7 +22,7 @@ std::string ImageFileName(int counter) {
 
 int BinSplitter::ConvertBinToImages(const std::wstring &inputPath) {
     const std::string inputName = Narrow(inputPath);
-    imagetools::StdioFile input = imagetools::StdioFile::Open(inputName, "rb");
+    imagetools::StdioFile input = imagetools::StdioFile::OpenInput(inputName);
     if (!input) {
         return -1;
     }

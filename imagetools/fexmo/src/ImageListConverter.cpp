@@ -38,7 +38,7 @@ bool Exists(const std::string &path) {
 
 std::vector<std::wstring> ImageListConverter::ImageNames(const std::string &listPath) {
     std::vector<std::wstring> names;
-    imagetools::StdioFile list = imagetools::StdioFile::Open(listPath, "r");
+    imagetools::StdioFile list = imagetools::StdioFile::OpenInput(listPath, "r");
     if (!list) {
         return names;
     }
@@ -56,7 +56,12 @@ std::vector<std::wstring> ImageListConverter::ImageNames(const std::string &list
 int ImageListConverter::CreateBinFromImageList(const std::wstring &listPath, const std::wstring &outputPath) {
     const std::string listName = Narrow(listPath);
     const std::string outputName = Narrow(outputPath);
-    imagetools::StdioFile list = imagetools::StdioFile::Open(listName, "r");
+    bool notRegular = false;
+    imagetools::StdioFile list = imagetools::StdioFile::OpenInput(listName, "r", &notRegular);
+    if (notRegular) {
+        run_.Out("\nError, failed to read %s", listName.c_str());
+        return 1;
+    }
     if (!list) {
         run_.Out("\nError: Failed to open the input file %s", listName.c_str());
         return -1;
@@ -147,7 +152,12 @@ ImageListConverter::PackResult ImageListConverter::PackImageRecords(const ImageL
     }
     conversion.previousAddress = static_cast<std::int32_t>(address);
 
-    imagetools::StdioFile image = imagetools::StdioFile::Open(name, "rb");
+    bool notRegular = false;
+    imagetools::StdioFile image = imagetools::StdioFile::OpenInput(name, "rb", &notRegular);
+    if (notRegular) {
+        run_.Out("\nError, failed to read %s", name.c_str());
+        return PackResult::Raised;
+    }
     if (!image) {
         run_.Out("\nError, Failed to open %s!", name.c_str());
         return PackResult::Refused;

@@ -29,7 +29,7 @@ struct Listing {
 
 std::optional<int> OpenListing(RunState &run, const std::string &inputName, const std::string &outputName,
                                Listing &listing) {
-    listing.input = imagetools::StdioFile::Open(inputName, "rb");
+    listing.input = imagetools::StdioFile::OpenInput(inputName);
     if (!listing.input) {
         run.Out("\nError, failed to open the intput %s file", inputName.c_str());
         return 0;
@@ -119,7 +119,7 @@ int RecordDumper::DumpWinCeRecordHeaders(const std::wstring &inputPath, const st
 int RecordDumper::DumpBinHeader(const std::wstring &inputPath) {
     const std::string inputName = Narrow(inputPath);
     run_.Out("\nDumping the record info %s", inputName.c_str());
-    imagetools::StdioFile input = imagetools::StdioFile::Open(inputName, "rb");
+    imagetools::StdioFile input = imagetools::StdioFile::OpenInput(inputName);
     if (!input) {
         run_.Out("\nError, failed to open the intput %s file", inputName.c_str());
         return 0;

@@ -43,12 +43,12 @@ int WinCeAppender::AppendWinCeToNucleusBin(const std::wstring &winCePath, const 
                                            std::uint32_t flashStart) {
     const std::string winCeName = Narrow(winCePath);
     const std::string nucleusName = Narrow(nucleusPath);
-    imagetools::StdioFile winCe = imagetools::StdioFile::Open(winCeName, "rb");
+    imagetools::StdioFile winCe = imagetools::StdioFile::OpenInput(winCeName);
     if (!winCe) {
         run_.Out("\nError: Failed to open the WinMobile bin file %s", winCeName.c_str());
         return -1;
     }
-    imagetools::StdioFile target = imagetools::StdioFile::Open(nucleusName, "rb+");
+    imagetools::StdioFile target = imagetools::StdioFile::OpenInput(nucleusName, "rb+");
     if (!target) {
         run_.Out("\nError: Failed to open the input output %s", nucleusName.c_str());
         return -1;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sys/stat.h>
 
 namespace vrdn::fexmo::testing {
 namespace {
@@ -291,6 +292,33 @@ TEST(FexmoConversionFileTest, WriteErrorsAreFailures) {
     run = RunFexmo(dir, {"-c", "empty", "/dev/full"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, kOk + "\nError, failed to write /dev/full");
+}
+
+// Names that are not regular files: a FIFO must not hang the run, a folder
+// must not pass for an image of 0xFF bytes. Both read as unreadable images.
+TEST(FexmoConversionFileTest, ListOrImagesThatAreNoRegularFilesAreUnreadable) {
+    TempDir dir;
+    dir.WriteFile("a.bin", PatternBytes(0x100, 1));
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder");
+    for (const char *name : {"fifo", "folder"}) {
+        dir.WriteFile("list", std::string("a.bin 0\n") + name + " 0x4000\n");
+        ProgramResult run = RunFexmo(dir, {"-c", "list", "out"}, {.limit = std::chrono::seconds(20)});
+        EXPECT_EQ(run.status, 1) << name;
+        EXPECT_EQ(run.out, kOk + "\nError, failed to read " + name) << name;
+
+        run = RunFexmo(dir, {"-c", name, "out2"}, {.limit = std::chrono::seconds(20)});
+        EXPECT_EQ(run.status, 1) << name;
+        EXPECT_EQ(run.out, std::string("\nError, failed to read ") + name) << name;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out2"));
+        // The other modes treat them as files that cannot be opened.
+        run = RunFexmo(dir, {"-t", name}, {.limit = std::chrono::seconds(20)});
+        EXPECT_EQ(run.status, 255) << name;
+        run = RunFexmo(dir, {"-i", name}, {.limit = std::chrono::seconds(20)});
+        EXPECT_EQ(run.status, 0) << name;
+        EXPECT_TRUE(run.out.ends_with(std::string("\nError, failed to open the intput ") + name + " file"))
+            << run.out;
+    }
 }
 
 // The output must not truncate the list or an image it names.

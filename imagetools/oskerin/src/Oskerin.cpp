@@ -156,7 +156,7 @@ int RunOskerin(const std::vector<std::string> &args, std::FILE *out) {
         return kFailed;
     }
     const std::string &inputName = args[0];
-    imagetools::StdioFile input = imagetools::StdioFile::Open(inputName, "rb");
+    imagetools::StdioFile input = imagetools::StdioFile::OpenInput(inputName);
     if (!input) {
         std::fprintf(out, "\nCan not open file %s", inputName.c_str());
         return kFailed;

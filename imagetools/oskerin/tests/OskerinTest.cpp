@@ -5,6 +5,7 @@
 #include "vrdn/testing/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <numeric>
 #include <optional>
@@ -251,12 +252,25 @@ TEST(OskerinFileTest, WriteErrorsAreFailures) {
     }
 }
 
+// A process's own memory file is a regular file whose first page cannot be read.
 TEST(OskerinFileTest, ReadErrorInTheBaseAddressCopy) {
     TempDir dir;
-    std::filesystem::create_directory(dir / "folder");
-    const ProgramResult run = RunOskerin(dir, {"folder", "out", "x10"});
+    const ProgramResult run = RunOskerin(dir, {"/proc/self/mem", "out", "x10"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.out.ends_with("\nCan not read file folder")) << run.out;
+    EXPECT_TRUE(run.out.ends_with("\nCan not read file /proc/self/mem")) << run.out;
+}
+
+// A FIFO must not hang the open, nor a folder pass for an input.
+TEST(OskerinFileTest, InputsThatAreNoRegularFilesCannotBeOpened) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder");
+    for (const char *name : {"fifo", "folder"}) {
+        const ProgramResult run = RunOskerin(dir, {name, "out", "x10"});
+        EXPECT_EQ(run.status, 1) << name;
+        EXPECT_EQ(run.out, std::string("\nCan not open file ") + name);
+        EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+    }
 }
 
 // A length that does not fit the 32-bit size field is refused before anything is written.

@@ -47,7 +47,7 @@ int RunPavrost(const std::vector<std::string> &args, std::FILE *out) {
         std::fputs("Usage:  Pavrost input_binfilename output1_bin output2_bin\n\n", out);
         return kUsageStatus;
     }
-    imagetools::StdioFile input = imagetools::StdioFile::Open(args[0], "rb");
+    imagetools::StdioFile input = imagetools::StdioFile::OpenInput(args[0]);
     if (!input) {
         std::fputs("Error: cannot open the input file\n", out);
         return kInputStatus;

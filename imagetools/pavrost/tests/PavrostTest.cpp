@@ -4,6 +4,7 @@
 #include "vrdn/testing/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
 
@@ -105,8 +106,18 @@ TEST(PavrostCommandLineTest, NotExactlyThreeArguments) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 
+// A FIFO must not hang the open, nor a folder pass for an input.
 TEST(PavrostFileTest, InputThatCannotBeOpened) {
     TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder");
+    for (const char *name : {"fifo", "folder"}) {
+        const ProgramResult run = RunPavrost(dir, {name, "one", "two"});
+        EXPECT_EQ(run.status, 2) << name;
+        EXPECT_EQ(run.out, "Error: cannot open the input file\n");
+    }
+    std::filesystem::remove(dir / "fifo");
+    std::filesystem::remove(dir / "folder");
     const ProgramResult run = RunPavrost(dir, {"missing", "one", "two"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "Error: cannot open the input file\n");

@@ -105,6 +105,46 @@ TEST_F(SparseConversionTest, AFailedConversionLeavesNoStampAndNoRawImage) {
     EXPECT_EQ(Boxes().size(), 2u);
 }
 
+// A profile or variants file naming a file outside the image folder must not
+// make anything beside that file be written, truncated or removed.
+TEST_F(SparseConversionTest, FilesOutsideTheImageFolderAreRefusedBeforeAnythingIsWritten) {
+    const std::filesystem::path outside = dir_ / "P" / "outside";
+    std::filesystem::create_directories(outside);
+    std::filesystem::create_directories(imageFolder_ / "sub");
+    std::filesystem::create_directory_symlink(outside, imageFolder_ / "link");
+    dir_.WriteFile("P/outside/ramdisk.img", sparse_.Bytes());
+    dir_.WriteFile("P/outside/boot.img", "boot");
+    FakeTool("boot_unpack");
+    const std::string absolute = (outside / "ramdisk.img").string();
+    for (const std::string &file : {std::string("../outside/ramdisk.img"), absolute,
+                                    std::string("link/ramdisk.img"), std::string("sub/../../outside/ramdisk.img"),
+                                    std::string("sub\\..\\..\\outside\\ramdisk.img")}) {
+        dir_.WriteFile("P/outside/ramdisk.img.log", "kept");
+        dir_.WriteFile("P/outside/ramdisk.img.raw", "old");
+        Variants("x[ramdisk]=" + file + "=\n");
+        Profile("<partition name=\"ramdisk\" ops=\"w\" file=\"" + file + "\"/>\n");
+        EXPECT_EQ(Prepare(), 0u) << file;
+        ASSERT_FALSE(Boxes().empty()) << file;
+        ASSERT_NE(Partition("ramdisk"), nullptr);
+        EXPECT_EQ(Boxes().back(),
+                  Box(std::string("ramdisk \"") + Partition("ramdisk")->file + "\" " + Text(0x12000014)));
+
+        const kestrant::LibraryContext context = ProgramFolderOnly();
+        EXPECT_FALSE(kestrant::SparseConversion(context).GenerateRawFile(file)) << file;
+        EXPECT_FALSE(FlashDevice::GenerateRawFile(file, "")) << file;
+        EXPECT_EQ(Read((outside / "ramdisk.img.log").string()), "kept") << file;
+        EXPECT_EQ(Read((outside / "ramdisk.img.raw").string()), "old") << file;
+        EXPECT_FALSE(std::filesystem::exists(outside / "ramdisk.img.ts")) << file;
+    }
+    vrdn::platform::testing::SetTimeoutDivisor(1); // boot_unpack's pauses in full
+    EXPECT_FALSE(FlashDevice::GenerateBootFiles("../outside/boot.img"));
+    EXPECT_FALSE(std::filesystem::exists(outside / "boot.img_kernel"));
+    // Inside the folder, also through a sub-folder, the conversion goes on.
+    dir_.WriteFile("P/X/sub/ramdisk.img", sparse_.Bytes());
+    EXPECT_TRUE(FlashDevice::GenerateRawFile("sub/./ramdisk.img", ""));
+    EXPECT_EQ(Read(ImagePath("sub/ramdisk.img.raw")), sparse_.Expanded());
+}
+
 TEST_F(SparseConversionTest, AToolThatNeverEndsIsEndedAndReaped) {
     Image("ramdisk.img", sparse_.Bytes());
     FakeTool("simg2img");

@@ -57,6 +57,50 @@ bool HasDuplicateAttributes(const pugi::xml_node &node) {
 
 bool IsComment(const pugi::xml_node &node) { return node.type() == pugi::node_comment; }
 
+// "&#0;", "&#x00;" and the like: a character reference to NUL.
+bool HasNulReference(std::string_view raw) {
+    for (size_t at = raw.find("&#"); at != std::string_view::npos; at = raw.find("&#", at + 2)) {
+        size_t i = at + 2;
+        if (i < raw.size() && (raw[i] == 'x' || raw[i] == 'X')) {
+            ++i;
+        }
+        const size_t digits = i;
+        while (i < raw.size() && raw[i] == '0') {
+            ++i;
+        }
+        if (i > digits && i < raw.size() && raw[i] == ';') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A value read as a C string would end at a NUL and silently lose its rest:
+// such a value is a malformed document. The values are looked at as written,
+// before references are replaced.
+bool HasNulInValues(const std::string &bytes, unsigned parseOptions) {
+    pugi::xml_document raw;
+    if (!raw.load_buffer(bytes.data(), bytes.size(), parseOptions & ~pugi::parse_escapes,
+                         pugi::encoding_utf8)) {
+        return false;
+    }
+    const pugi::xml_node root = raw.document_element();
+    const auto anyNul = [](const pugi::xml_node &node) {
+        return std::any_of(node.attributes_begin(), node.attributes_end(),
+                           [](const pugi::xml_attribute &a) { return HasNulReference(a.value()); });
+    };
+    return anyNul(root) || std::any_of(root.begin(), root.end(), anyNul);
+}
+
+// Only comments may stand beside the elements; a processing instruction is
+// no part of a profile.
+bool HasInstructionInside(const pugi::xml_node &root) {
+    const auto isInstruction = [](const pugi::xml_node &node) { return node.type() == pugi::node_pi; };
+    return std::any_of(root.begin(), root.end(), [&](const pugi::xml_node &child) {
+        return isInstruction(child) || std::any_of(child.begin(), child.end(), isInstruction);
+    });
+}
+
 struct PartitionAttribute {
     const char *name;
     Field field;
@@ -194,7 +238,7 @@ int FlashXmlParser::LoadUsbDownloadXML_Simple(const std::string &path, bool name
     // The document type node is kept only to refuse it; pugixml never
     // resolves entities beyond the predefined and numeric ones.
     pugi::xml_document document;
-    const unsigned parseOptions = pugi::parse_default | pugi::parse_doctype;
+    const unsigned parseOptions = pugi::parse_default | pugi::parse_doctype | pugi::parse_pi;
     const pugi::xml_parse_result parsed =
         document.load_buffer(bytes->data(), bytes->size(), parseOptions, pugi::encoding_utf8);
     if (!parsed) {
@@ -212,7 +256,7 @@ int FlashXmlParser::LoadUsbDownloadXML_Simple(const std::string &path, bool name
             root = node;
         }
     }
-    if (HasDuplicateAttributes(root)) {
+    if (HasDuplicateAttributes(root) || HasInstructionInside(root) || HasNulInValues(*bytes, parseOptions)) {
         return kNotWellFormed;
     }
     if (std::string_view(root.name()) != kRootElement || !root.attribute("name")) {

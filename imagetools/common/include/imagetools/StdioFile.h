@@ -20,6 +20,13 @@ public:
     // An empty object when fopen fails (errno tells why).
     static StdioFile Open(const std::string &path, const char *mode);
 
+    // Opens an existing file for reading (mode "r", "rb" or "rb+") without
+    // blocking and only when it is a regular file: a FIFO or a device must
+    // never hang a tool, nor a folder pass for an empty image. Otherwise an
+    // empty object, errno EISDIR for a folder and EINVAL for anything else,
+    // and `*notRegular` (when given) true.
+    static StdioFile OpenInput(const std::string &path, const char *mode = "rb", bool *notRegular = nullptr);
+
     std::FILE *get() const { return file_; }
     explicit operator bool() const { return file_ != nullptr; }
 
