@@ -69,16 +69,8 @@ int FlashFastboot::SendData(const unsigned char *data, uint64_t length) {
 }
 
 bool FlashFastboot::ReadPiece(std::FILE *file, unsigned char *buffer, uint32_t size) {
-    kestrant::SeekOrReport(file, m_ReadPosition);
-    const size_t got = std::fread(buffer, 1, size, file);
-    m_ReadPosition = kestrant::FilePosition(file);
-    if (got == size)
-        return true;
-    if (std::ferror(file))
-        FASTBOOT_LOG(kSeverityError, "ERROR, fread failed.\n");
-    FASTBOOT_LOG(kSeverityError, "ERROR, fread failed. bytesRead(%d) != sector_size(%d)\n",
-                 static_cast<int>(got), static_cast<int>(size));
-    return false;
+    return kestrant::ReadPieceAt(file, m_ReadPosition, buffer, size, m_pCallbacks->log,
+                                 kestrant::kSeverityError);
 }
 
 int FlashFastboot::AnnounceDownload(uint32_t size) {
