@@ -4,6 +4,7 @@ list(APPEND KESTRANT_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/BootROM.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BufferSectors.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ByteSum.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DeviceRecords.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BootRomProtocol.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FileSectors.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FlashFastboot.cpp
@@ -14,6 +15,8 @@ list(APPEND KESTRANT_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/MessageSession.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NucleusRecords.cpp
     ${CMAKE_CURRENT_LIST_DIR}/OutgoingMessage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PieceSender.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PortLink.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RomPause.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SectorLoop.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SparseRunSectors.cpp
@@ -27,7 +30,3 @@ list(APPEND KESTRANT_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ZeroSectors.cpp
 )
 list(APPEND KESTRANT_TEST_DIRS tests/flashloader)
-list(APPEND KESTRANT_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/PieceSender.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PortLink.cpp
-)
