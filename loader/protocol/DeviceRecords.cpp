@@ -16,6 +16,7 @@ namespace kestrant {
 namespace {
 constexpr unsigned kUploadHead = 4;
 constexpr int kUploadTries = 3;
+constexpr uint32_t kMemSizeLength = 12;
 constexpr mode_t kRecordFileMode = 0600;
 
 // Record files hold secrets: only the owner may read them, also when the file
@@ -54,12 +55,9 @@ int DeviceRecords::Download(uint16_t id, const unsigned char *data, uint32_t len
     if (result != VrdnKestrant::kOk)
         return result;
     while (true) {
-        PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: polling ImageOk.");
         unsigned char bytes[IncomingMessage::kSize];
-        if (session_.ReadReply(bytes, sizeof bytes) != VrdnKestrant::kOk) {
-            PROTOCOL_LOG(log_, kSeverityError, "Read com port failed.");
+        if (Poll("Updater: polling ImageOk.", bytes, sizeof bytes) != VrdnKestrant::kOk)
             return VrdnKestrant::kReadFailed;
-        }
         const IncomingMessage reply(bytes, sizeof bytes);
         if (reply.Code() == FP_ImageOK) {
             PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: FP_ImageOK received.");
@@ -76,9 +74,7 @@ int DeviceRecords::Download(uint16_t id, const unsigned char *data, uint32_t len
             break;
         }
         if (reply.Code() == FP_Failed) {
-            PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: Received FP_Failed.");
-            session_.SendAck(VrdnKestrant::kFinishedAck);
-            result = VrdnKestrant::kRefused;
+            result = Refused();
             break;
         }
         PROTOCOL_LOG(log_, kSeverityError, "Invalid ACK message received.");
@@ -97,11 +93,9 @@ int DeviceRecords::Upload(uint16_t id, unsigned char *buffer, uint32_t length) {
     }
     std::vector<unsigned char> reply(kUploadHead + length);
     for (int tries = 0; tries < kUploadTries; ++tries) {
-        PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: polling FP_Finished.");
-        if (session_.ReadReply(reply.data(), static_cast<unsigned>(reply.size())) != VrdnKestrant::kOk) {
-            PROTOCOL_LOG(log_, kSeverityError, "Read com port failed.");
+        if (Poll("Updater: polling FP_Finished.", reply.data(), static_cast<unsigned>(reply.size())) !=
+            VrdnKestrant::kOk)
             return VrdnKestrant::kReadFailed;
-        }
         if (reply[0] == FP_Finished) {
             PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: Received FP_Finished.");
             result = session_.SendAck(VrdnKestrant::kFinishedAck);
@@ -112,11 +106,8 @@ int DeviceRecords::Upload(uint16_t id, unsigned char *buffer, uint32_t length) {
                          Sum8(buffer, length));
             return result;
         }
-        if (reply[0] == FP_Failed) {
-            PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: Received FP_Failed.");
-            session_.SendAck(VrdnKestrant::kFinishedAck);
-            return VrdnKestrant::kRefused;
-        }
+        if (reply[0] == FP_Failed)
+            return Refused();
         PROTOCOL_LOG(log_, kSeverityError, "Invalid ACK message received.");
     }
     // Three replies without data leave the buffer unfilled.
@@ -174,6 +165,77 @@ int DeviceRecords::UploadFile(const Kind &kind, const char *path, uint32_t lengt
         result = VrdnKestrant::kFileFailed;
     }
     return result;
+}
+
+int DeviceRecords::RpmbKeyReply() {
+    unsigned char bytes[IncomingMessage::kSize];
+    if (Poll("Updater: polling ImageOk.", bytes, sizeof bytes) != VrdnKestrant::kOk)
+        return VrdnKestrant::kReadFailed;
+    const IncomingMessage reply(bytes, sizeof bytes);
+    int result;
+    if (reply.Code() == FP_Finished) {
+        PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: Received FP_Finished.");
+        PROTOCOL_LOG(log_, kSeverityInfo, "Updater: Received FP_Finished data[0]:%x.", reply.Word1());
+        result = VrdnKestrant::kOk;
+    } else if (reply.Code() == FP_Failed) {
+        PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: Received FP_Failed.");
+        PROTOCOL_LOG(log_, kSeverityInfo, "Updater: Received FP_Failed data[0]:%x.", reply.Word1());
+        result = VrdnKestrant::kRpmbRefused;
+    } else {
+        PROTOCOL_LOG(log_, kSeverityError, "Invalid ACK message received.");
+        result = VrdnKestrant::kRpmbRefused;
+    }
+    PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: -USBDownloadRpmbKey.");
+    return result;
+}
+
+int DeviceRecords::MemorySize(uint64_t *size) {
+    if (!size)
+        return VrdnKestrant::kNullBuffer;
+    int result =
+        session_.Send(VrdnKestrant::kMemSizeUpload, VrdnKestrant::kDeviceDataFlags, {kMemSizeLength, 0});
+    if (result != VrdnKestrant::kOk) {
+        PROTOCOL_LOG(log_, kSeverityError, "WriteBuffer return failed.");
+        return result;
+    }
+    result = VrdnKestrant::kReadFailed; // three replies without the size
+    for (int tries = 0; tries < kUploadTries; ++tries) {
+        unsigned char bytes[IncomingMessage::kSize];
+        if (Poll("Updater: polling FP_Finished.", bytes, sizeof bytes) != VrdnKestrant::kOk)
+            return VrdnKestrant::kReadFailed;
+        const IncomingMessage reply(bytes, sizeof bytes);
+        if (reply.Code() == FP_Finished) {
+            PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: Received FP_Finished.");
+            result = session_.SendAck(VrdnKestrant::kFinishedAck);
+            PROTOCOL_LOG(log_, kSeverityInfo, "0x%x", reply.Word1());
+            PROTOCOL_LOG(log_, kSeverityInfo, "0x%x", reply.Word2());
+            PROTOCOL_LOG(log_, kSeverityInfo, "0x%x", reply.Word3());
+            *size = uint64_t{reply.Word2()} | uint64_t{reply.Word3()} << 32;
+            break;
+        }
+        if (reply.Code() == FP_Failed) {
+            result = Refused();
+            break;
+        }
+        PROTOCOL_LOG(log_, kSeverityError, "Invalid ACK message received.");
+    }
+    PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: -USBUploadMemSize.");
+    return result;
+}
+
+int DeviceRecords::Poll(const char *text, unsigned char *bytes, unsigned length) {
+    PROTOCOL_LOG(log_, kSeverityVerbose, "%s", text);
+    if (session_.ReadReply(bytes, length) != VrdnKestrant::kOk) {
+        PROTOCOL_LOG(log_, kSeverityError, "Read com port failed.");
+        return VrdnKestrant::kReadFailed;
+    }
+    return VrdnKestrant::kOk;
+}
+
+int DeviceRecords::Refused() {
+    PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: Received FP_Failed.");
+    session_.SendAck(VrdnKestrant::kFinishedAck);
+    return VrdnKestrant::kRefused;
 }
 
 } // namespace kestrant

@@ -1,6 +1,7 @@
 #pragma once
 // The phone's small per-device records (IMEI, key box, ckdata, device info):
-// sent from a buffer or a file, fetched into a buffer or a file. Record bytes
+// sent from a buffer or a file, fetched into a buffer or a file; and the two
+// small exchanges alike (the RPMB key answer, the memory size). Record bytes
 // are secrets: they are never logged, only their kind, length and sum.
 
 #include <cstdint>
@@ -35,7 +36,17 @@ public:
     // The file is made readable by its owner only, also when it was there before.
     int UploadFile(const Kind &kind, const char *path, uint32_t length);
 
+    // The phone's answer to the RPMB key command, once the command went out.
+    int RpmbKeyReply();
+    // The phone's memory size, in bytes.
+    int MemorySize(uint64_t *size);
+
 private:
+    // A reply of length bytes after the polling line; kReadFailed logged.
+    int Poll(const char *text, unsigned char *bytes, unsigned length);
+    // FP_Failed: acknowledged, kRefused.
+    int Refused();
+
     MessageSession &session_;
     const ProtocolLog &log_;
 };

@@ -166,6 +166,8 @@ protected:
     int CaptureBuffer(unsigned char *buffer, uint64_t address, uint32_t length);
     int CaptureToFile(const Descriptor &descriptor, uint64_t length);
     void CloseOwnPort();
+    // A bare command over the loader's own port, then the phone's short pause.
+    KESTRANT_INTERNAL int SendPortCommand(uint8_t command);
 
     // Device data (VrdnKestrantDeviceData.cpp).
     int USBDownloadDCBuffer(uint16_t id, const unsigned char *data, uint32_t length);
