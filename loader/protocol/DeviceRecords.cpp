@@ -68,16 +68,8 @@ int DeviceRecords::Download(uint16_t id, const unsigned char *data, uint32_t len
             }
             continue;
         }
-        if (reply.Code() == FP_Finished) {
-            PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: Received FP_Finished.");
-            result = session_.SendAck(VrdnKestrant::kFinishedAck);
+        if (Ended(reply.Code(), result))
             break;
-        }
-        if (reply.Code() == FP_Failed) {
-            result = Refused();
-            break;
-        }
-        PROTOCOL_LOG(log_, kSeverityError, "Invalid ACK message received.");
     }
     PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: -USBDownloadDCBuffer.");
     return result;
@@ -96,19 +88,16 @@ int DeviceRecords::Upload(uint16_t id, unsigned char *buffer, uint32_t length) {
         if (Poll("Updater: polling FP_Finished.", reply.data(), static_cast<unsigned>(reply.size())) !=
             VrdnKestrant::kOk)
             return VrdnKestrant::kReadFailed;
+        if (!Ended(reply[0], result))
+            continue;
         if (reply[0] == FP_Finished) {
-            PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: Received FP_Finished.");
-            result = session_.SendAck(VrdnKestrant::kFinishedAck);
             std::memcpy(buffer, reply.data() + kUploadHead, length);
             buffer[length] = 0;
             PROTOCOL_LOG(log_, kSeverityVerbose, "Get devinfo from the phone:");
             PROTOCOL_LOG(log_, kSeverityVerbose, "record 0x%x: %u bytes, sum 0x%x", id, length,
                          Sum8(buffer, length));
-            return result;
         }
-        if (reply[0] == FP_Failed)
-            return Refused();
-        PROTOCOL_LOG(log_, kSeverityError, "Invalid ACK message received.");
+        return result;
     }
     // Three replies without data leave the buffer unfilled.
     return VrdnKestrant::kReadFailed;
@@ -204,20 +193,15 @@ int DeviceRecords::MemorySize(uint64_t *size) {
         if (Poll("Updater: polling FP_Finished.", bytes, sizeof bytes) != VrdnKestrant::kOk)
             return VrdnKestrant::kReadFailed;
         const IncomingMessage reply(bytes, sizeof bytes);
+        if (!Ended(reply.Code(), result))
+            continue;
         if (reply.Code() == FP_Finished) {
-            PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: Received FP_Finished.");
-            result = session_.SendAck(VrdnKestrant::kFinishedAck);
             PROTOCOL_LOG(log_, kSeverityInfo, "0x%x", reply.Word1());
             PROTOCOL_LOG(log_, kSeverityInfo, "0x%x", reply.Word2());
             PROTOCOL_LOG(log_, kSeverityInfo, "0x%x", reply.Word3());
             *size = uint64_t{reply.Word2()} | uint64_t{reply.Word3()} << 32;
-            break;
         }
-        if (reply.Code() == FP_Failed) {
-            result = Refused();
-            break;
-        }
-        PROTOCOL_LOG(log_, kSeverityError, "Invalid ACK message received.");
+        break;
     }
     PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: -USBUploadMemSize.");
     return result;
@@ -232,10 +216,20 @@ int DeviceRecords::Poll(const char *text, unsigned char *bytes, unsigned length)
     return VrdnKestrant::kOk;
 }
 
-int DeviceRecords::Refused() {
-    PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: Received FP_Failed.");
-    session_.SendAck(VrdnKestrant::kFinishedAck);
-    return VrdnKestrant::kRefused;
+bool DeviceRecords::Ended(uint8_t code, int &result) {
+    if (code == FP_Finished) {
+        PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: Received FP_Finished.");
+        result = session_.SendAck(VrdnKestrant::kFinishedAck);
+        return true;
+    }
+    if (code == FP_Failed) {
+        PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: Received FP_Failed.");
+        session_.SendAck(VrdnKestrant::kFinishedAck);
+        result = VrdnKestrant::kRefused;
+        return true;
+    }
+    PROTOCOL_LOG(log_, kSeverityError, "Invalid ACK message received.");
+    return false;
 }
 
 } // namespace kestrant

@@ -44,8 +44,9 @@ public:
 private:
     // A reply of length bytes after the polling line; kReadFailed logged.
     int Poll(const char *text, unsigned char *bytes, unsigned length);
-    // FP_Failed: acknowledged, kRefused.
-    int Refused();
+    // FP_Finished (acknowledged) and FP_Failed (acknowledged, kRefused) end
+    // an exchange with result set; any other reply is logged and it goes on.
+    bool Ended(uint8_t code, int &result);
 
     MessageSession &session_;
     const ProtocolLog &log_;
