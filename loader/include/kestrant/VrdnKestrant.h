@@ -123,7 +123,7 @@ public:
     uint32_t GetEraseUnit() const { return m_dwEraseUnit; }
 
 protected:
-    // Message layer (VrdnKestrant.cpp).
+    // Message layer (VrdnKestrant.cpp), forwarded to the message session.
     int SendMessage(uint16_t id, uint8_t flags, std::initializer_list<uint32_t> params);
     int SendAck(uint16_t id);
     int SendCommand(uint8_t command);
@@ -137,17 +137,22 @@ protected:
     static uint32_t AddressParam(uint64_t address, uint64_t decidingAddress);
     uint32_t LargestSector() const;
 
-    // Image download (VrdnKestrantImage.cpp).
+    // Image download (VrdnKestrantImage.cpp): the sector loop and the sector
+    // sources carry each transfer's state, read position included.
     int RunSectorLoop(const char *prefix, SectorSource &source);
+    // Log lines of the sector sources.
     void LogGetSectorFailed();
     void LogSending(const char *text);
     void LogFilling();
     int ReadImageHeader(std::FILE *file, uint32_t &word1, uint32_t &word2, bool &wordsMissing);
+    // The whole file; with kKindSparse, size bytes from where the file stands,
+    // sent as kind 2.
     int ProcessUSBDownloadNUImage(std::FILE *file, uint64_t address, uint64_t size, int flags);
     // The start request for length bytes (size is what the caller was given)
     // and the sector loop over source.
     KESTRANT_INTERNAL int SendFileSectors(uint64_t address, uint64_t size, uint64_t length, int flags,
                                           SectorSource &source);
+    // size bytes from where the file stands.
     bool GetSector(std::FILE *file, unsigned char *buffer, uint32_t size);
     // Reads size bytes from position on and moves position on; report logs
     // why it failed. Sparse runs are read by their own download: outside one
@@ -156,8 +161,10 @@ protected:
     bool ReadSparseSectorAt(std::FILE *file, uint64_t &position, unsigned char *buffer, uint32_t size,
                             bool report);
     int ProcessUSBDownloadExt4Image(std::FILE *file, uint64_t address);
+    // Reads the runs only to check the image; the download reads its own.
     int BuildSparseRuns(std::FILE *file, uint64_t address);
     int DownloadBuffer(const unsigned char *buffer, uint64_t address, uint64_t size, int kind);
+    // Nothing is held between images any more: does nothing.
     void ClearSparseState();
 
     // Erase and read-back (VrdnKestrantErase.cpp).
@@ -169,13 +176,15 @@ protected:
     // A bare command over the loader's own port, then the phone's short pause.
     KESTRANT_INTERNAL int SendPortCommand(uint8_t command);
 
-    // Device data (VrdnKestrantDeviceData.cpp).
+    // Device data (VrdnKestrantDeviceData.cpp), forwarded to the record transfer.
     int USBDownloadDCBuffer(uint16_t id, const unsigned char *data, uint32_t length);
     int USBUploadDCBuffer(uint16_t id, unsigned char *buffer, uint32_t length);
     int DownloadRecordFile(uint16_t id, const char *path, uint32_t length, const char *wrongText);
     int UploadRecordFile(uint16_t id, const char *path, uint32_t length, const char *okText);
 
-    // Nucleus records (VrdnKestrantRecords.cpp).
+    // Nucleus records (VrdnKestrantRecords.cpp), forwarded to the record
+    // transfer, which reads from the given position (USBDownloadBinDataEx:
+    // after the file header; the others: where the file stands).
     int ProcessUSBDownloadNUBINImage(std::FILE *file, uint32_t nucleusCount, uint32_t winMobileCount);
     int USBDownloadBinDataEx(std::FILE *file, uint32_t nucleusCount, uint64_t nucleusLength,
                              uint32_t winMobileCount, uint64_t winMobileLength);
