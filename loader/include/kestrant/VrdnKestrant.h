@@ -182,8 +182,8 @@ protected:
     int DownloadRecordFile(uint16_t id, const char *path, uint32_t length, const char *wrongText);
     int UploadRecordFile(uint16_t id, const char *path, uint32_t length, const char *okText);
 
-    // Nucleus records (VrdnKestrantRecords.cpp), forwarded to the record
-    // transfer, which reads from the given position (USBDownloadBinDataEx:
+    // Nucleus records (VrdnKestrantRecords.cpp), forwarded to the Nucleus
+    // record download, which reads from the given position (USBDownloadBinDataEx:
     // after the file header; the others: where the file stands).
     int ProcessUSBDownloadNUBINImage(std::FILE *file, uint32_t nucleusCount, uint32_t winMobileCount);
     int USBDownloadBinDataEx(std::FILE *file, uint32_t nucleusCount, uint64_t nucleusLength,
