@@ -20,8 +20,3 @@ list(APPEND KESTRANT_SOURCES ${KESTRANT_IMAGE_SOURCES}
 )
 list(APPEND KESTRANT_TEST_DIRS tests/partition)
 
-# The file and frame layouts of the formats library, for the library and its
-# tests in this folder.
-if(TARGET vrdn_formats)
-    link_libraries(vrdn_formats)
-endif()

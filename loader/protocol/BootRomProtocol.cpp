@@ -276,16 +276,9 @@ int BootRomProtocol::SendData(const uint8_t *data, size_t length) {
 
 bool BootRomProtocol::GetSector(std::FILE *file, uint8_t *destination, size_t length) {
     LogHelper trace("BootROM::GetSector", m_pCallbacks->log.Logger(), kTraceLevel);
-    kestrant::SeekOrReport(file, static_cast<uint64_t>(m_FilePosition));
-    const size_t bytesRead = std::fread(destination, 1, length, file);
-    m_FilePosition = static_cast<int64_t>(ftello(file));
-    if (bytesRead == length) {
-        return true;
-    }
-    if (std::ferror(file)) {
-        ROM_LOG(kSeverityWarning, "ERROR, fread failed.\n");
-    }
-    ROM_LOG(kSeverityWarning, "ERROR, fread failed. bytesRead(%d) != sector_size(%d)\n",
-            static_cast<int>(bytesRead), static_cast<int>(length));
-    return false;
+    uint64_t position = static_cast<uint64_t>(m_FilePosition);
+    const bool read = kestrant::ReadPieceAt(file, position, destination, length, m_pCallbacks->log,
+                                            kestrant::kSeverityWarning);
+    m_FilePosition = static_cast<int64_t>(position);
+    return read;
 }

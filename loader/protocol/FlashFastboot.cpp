@@ -40,12 +40,16 @@ int FlashFastboot::Command(const char *text, const char *writeFailed, const char
         FASTBOOT_LOG(kSeverityError, "%s", writeFailed);
         return kWriteFailed;
     }
-    unsigned char reply[kShortReply] = {};
-    if (ReadBuffer(reply, sizeof reply) != 0) {
+    return Answer(kShortReply, kOkay, readFailed);
+}
+
+int FlashFastboot::Answer(unsigned length, const char *expected, const char *readFailed) {
+    unsigned char reply[kLongReply] = {};
+    if (ReadBuffer(reply, length) != 0) {
         FASTBOOT_LOG(kSeverityError, "%s", readFailed);
         return kReadFailed;
     }
-    return Matches(reply, kOkay) ? kOk : kUnexpected;
+    return Matches(reply, expected) ? kOk : kUnexpected;
 }
 
 int FlashFastboot::USBDirCmd(const char *command) {
@@ -69,16 +73,8 @@ int FlashFastboot::SendData(const unsigned char *data, uint64_t length) {
 }
 
 bool FlashFastboot::ReadPiece(std::FILE *file, unsigned char *buffer, uint32_t size) {
-    kestrant::SeekOrReport(file, m_ReadPosition);
-    const size_t got = std::fread(buffer, 1, size, file);
-    m_ReadPosition = kestrant::FilePosition(file);
-    if (got == size)
-        return true;
-    if (std::ferror(file))
-        FASTBOOT_LOG(kSeverityError, "ERROR, fread failed.\n");
-    FASTBOOT_LOG(kSeverityError, "ERROR, fread failed. bytesRead(%d) != sector_size(%d)\n",
-                 static_cast<int>(got), static_cast<int>(size));
-    return false;
+    return kestrant::ReadPieceAt(file, m_ReadPosition, buffer, size, m_pCallbacks->log,
+                                 kestrant::kSeverityError);
 }
 
 int FlashFastboot::AnnounceDownload(uint32_t size) {
@@ -89,13 +85,8 @@ int FlashFastboot::AnnounceDownload(uint32_t size) {
         FASTBOOT_LOG(kSeverityError, "DownloadCmd:Failed to WriteBuffer.");
         return kWriteFailed;
     }
-    unsigned char reply[kLongReply] = {};
-    if (ReadBuffer(reply, sizeof reply) != 0) {
-        FASTBOOT_LOG(kSeverityError, "DownloadCmd:Failed to ReadBuffer.");
-        return kReadFailed;
-    }
     std::snprintf(text, sizeof text, "DATA%08x", static_cast<unsigned>(size));
-    return Matches(reply, text) ? kOk : kUnexpected;
+    return Answer(kLongReply, text, "DownloadCmd:Failed to ReadBuffer.");
 }
 
 int FlashFastboot::DownloadFile(const char *path) {
@@ -131,12 +122,7 @@ int FlashFastboot::DownloadFile(const char *path) {
         }
         sent += length;
     }
-    unsigned char reply[kShortReply] = {};
-    if (ReadBuffer(reply, sizeof reply) != 0) {
-        FASTBOOT_LOG(kSeverityError, "DownloadCmd:Failed to ReadBuffer.");
-        return kReadFailed;
-    }
-    return Matches(reply, kOkay) ? kOk : kUnexpected;
+    return Answer(kShortReply, kOkay, "DownloadCmd:Failed to ReadBuffer.");
 }
 
 int FlashFastboot::DownloadBufferCmd(const unsigned char *buffer, uint64_t length) {
@@ -151,14 +137,9 @@ int FlashFastboot::DownloadBufferCmd(const unsigned char *buffer, uint64_t lengt
         FASTBOOT_LOG(kSeverityError, "DownloadCmd:Failed to SendSector.");
         return kWriteFailed;
     }
-    unsigned char reply[kLongReply] = {};
-    if (ReadBuffer(reply, sizeof reply) != 0) {
-        FASTBOOT_LOG(kSeverityError, "DownloadCmd:Failed to ReadBuffer.");
-        return kReadFailed;
-    }
     char text[32];
     std::snprintf(text, sizeof text, "OKAY%08x", static_cast<unsigned>(length));
-    return Matches(reply, text) ? kOk : kUnexpected;
+    return Answer(kLongReply, text, "DownloadCmd:Failed to ReadBuffer.");
 }
 
 int FlashFastboot::DownloadThenFlash(int download, const char *name, const char *downloadError,

@@ -236,12 +236,14 @@ int VrdnKestrant::USBTargetReset() {
     return result;
 }
 
-int VrdnKestrant::USBTargetAutoClose() {
+int VrdnKestrant::USBTargetAutoClose() { return SendPortCommand(kAutoCloseReq); }
+
+int VrdnKestrant::SendPortCommand(uint8_t command) {
     if (!m_pPort) {
         KESTRANT_LOG(kSeverityError, "Error: Open port failed.");
         return kNoPort;
     }
-    const int result = SendCommand(kAutoCloseReq);
+    const int result = SendCommand(command);
     kestrant::Pause(kCommandPauseMs);
     return result;
 }

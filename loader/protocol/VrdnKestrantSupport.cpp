@@ -31,6 +31,28 @@ uint64_t FilePosition(std::FILE *file) {
     return position < 0 ? 0 : static_cast<uint64_t>(position);
 }
 
+bool ReadPieceAt(std::FILE *file, uint64_t &position, unsigned char *buffer, size_t size,
+                 const ProtocolLog &log, int severity) {
+    SeekOrReport(file, position);
+    const size_t got = std::fread(buffer, 1, size, file);
+    position = FilePosition(file);
+    if (got == size)
+        return true;
+    if (std::ferror(file))
+        log.Write(severity, __LINE__, "ERROR, fread failed.\n");
+    log.Write(severity, __LINE__, "ERROR, fread failed. bytesRead(%d) != sector_size(%d)\n",
+              static_cast<int>(got), static_cast<int>(size));
+    return false;
+}
+
+bool ReadPieceQuietly(std::FILE *file, uint64_t &position, unsigned char *buffer, size_t size) {
+    if (fseeko(file, static_cast<off_t>(position), SEEK_SET) != 0)
+        return false;
+    const size_t got = std::fread(buffer, 1, size, file);
+    position = FilePosition(file);
+    return got == size;
+}
+
 std::unique_ptr<unsigned char[]> AllocateBuffer(size_t bytes) {
     if (seams::AllocationFails(bytes))
         return nullptr;

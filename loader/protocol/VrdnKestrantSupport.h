@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "ByteSum.h"
+#include "ProtocolLog.h"
 
 namespace kestrant {
 
@@ -27,6 +28,14 @@ uint64_t FileLength(std::FILE *file);
 void SeekOrReport(std::FILE *file, uint64_t position);
 // The file's position, 0 when it cannot be told.
 uint64_t FilePosition(std::FILE *file);
+
+// A piece of an image file: size bytes from position on, position then moved
+// to where the file stands. A failed move is reported as SeekOrReport does; a
+// short read is logged ("ERROR, fread failed.") at severity.
+bool ReadPieceAt(std::FILE *file, uint64_t &position, unsigned char *buffer, size_t size,
+                 const ProtocolLog &log, int severity);
+// The same without a word: a failed move or a short read just fails.
+bool ReadPieceQuietly(std::FILE *file, uint64_t &position, unsigned char *buffer, size_t size);
 
 // A zeroed buffer, or null when memory ran out (or the test hook said so).
 std::unique_ptr<unsigned char[]> AllocateBuffer(size_t bytes);

@@ -31,6 +31,8 @@ public:
 protected:
     // One text command and its 4-byte answer.
     int Command(const char *text, const char *writeFailed, const char *readFailed);
+    // The phone's answer of length bytes: kOk when it starts with expected.
+    KESTRANT_INTERNAL int Answer(unsigned length, const char *expected, const char *readFailed);
     int FlashCmd(const char *name);
     // "download:" with the size; kOk once the phone answers DATA with the same size.
     int AnnounceDownload(uint32_t size);

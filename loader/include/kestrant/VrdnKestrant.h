@@ -1,8 +1,9 @@
 #pragma once
 // The loader of the maker's flash-loader message protocol, spoken once the
-// boot-ROM stage has loaded the flash loader into the phone. One class; its
-// sources are split by concern: the message layer, image download, erase and
-// read-back, device data, and Nucleus records.
+// boot-ROM stage has loaded the flash loader into the phone. The operations
+// forward to the library's own pieces: the message session, the sector loop
+// and its sector sources (file, sparse run, buffer, zeros), the device-record
+// transfers and the Nucleus records.
 
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,10 @@
 #include "kestrant/Export.h"
 #include "kestrant/LoaderBase.h"
 #include "kestrant/LoaderOperations.h"
+
+namespace kestrant {
+class MessageSession;
+} // namespace kestrant
 
 class KESTRANT_API VrdnKestrant : public LoaderBase {
 public:
@@ -89,6 +94,18 @@ public:
         std::vector<SparsePiece> pieces;
     };
 
+    // Where the sector loop takes the bytes of each sector from.
+    struct SectorSource {
+        virtual ~SectorSource() = default;
+        // At the first FP_ImageOK: kOk, or kNoMemory when its buffer cannot be had.
+        virtual int Prepare() = 0;
+        // The bytes of the next sector of size bytes: kOk, or kTransferFailed.
+        virtual int Next(uint32_t size, const unsigned char *&data, uint32_t &length, bool &progress) = 0;
+        // After a sector went out: the source may get the next one of this
+        // size ready, quietly; Next decides whether it is the one asked for.
+        virtual void ReadAhead(uint32_t /*size*/) {}
+    };
+
     VrdnKestrant(const Port::PortSetting &setting, ILogger *logger);
     ~VrdnKestrant() override;
 
@@ -106,46 +123,48 @@ public:
     uint32_t GetEraseUnit() const { return m_dwEraseUnit; }
 
 protected:
-    // Message layer (VrdnKestrant.cpp).
+    // Message layer (VrdnKestrant.cpp), forwarded to the message session.
     int SendMessage(uint16_t id, uint8_t flags, std::initializer_list<uint32_t> params);
     int SendAck(uint16_t id);
     int SendCommand(uint8_t command);
     int ReadReply(unsigned char *reply, unsigned length);
     int SendSectorEx(const unsigned char *data, uint32_t length, bool progress, uint32_t &checksum);
+    // The message layer over the loader's port.
+    KESTRANT_INTERNAL kestrant::MessageSession Session();
     // The id for an address, in the sector form from 4 GiB on; the address
     // parameter that goes with it.
     static uint16_t IdFor(uint16_t id, uint64_t decidingAddress);
     static uint32_t AddressParam(uint64_t address, uint64_t decidingAddress);
     uint32_t LargestSector() const;
 
-    // Image download (VrdnKestrantImage.cpp).
-    // Where the sector loop takes the bytes of each sector from.
-    struct SectorSource {
-        virtual ~SectorSource() = default;
-        // At the first FP_ImageOK: kOk, or kNoMemory when its buffer cannot be had.
-        virtual int Prepare() = 0;
-        // The bytes of the next sector of size bytes: kOk, or kTransferFailed.
-        virtual int Next(uint32_t size, const unsigned char *&data, uint32_t &length, bool &progress) = 0;
-        // After a sector went out: the source may get the next one of this
-        // size ready, quietly; Next decides whether it is the one asked for.
-        virtual void ReadAhead(uint32_t /*size*/) {}
-    };
+    // Image download (VrdnKestrantImage.cpp): the sector loop and the sector
+    // sources carry each transfer's state, read position included.
     int RunSectorLoop(const char *prefix, SectorSource &source);
+    // Log lines of the sector sources.
     void LogGetSectorFailed();
     void LogSending(const char *text);
     void LogFilling();
     int ReadImageHeader(std::FILE *file, uint32_t &word1, uint32_t &word2, bool &wordsMissing);
+    // The whole file; with kKindSparse, size bytes from where the file stands,
+    // sent as kind 2.
     int ProcessUSBDownloadNUImage(std::FILE *file, uint64_t address, uint64_t size, int flags);
+    // The start request for length bytes (size is what the caller was given)
+    // and the sector loop over source.
+    KESTRANT_INTERNAL int SendFileSectors(uint64_t address, uint64_t size, uint64_t length, int flags,
+                                          SectorSource &source);
+    // size bytes from where the file stands.
     bool GetSector(std::FILE *file, unsigned char *buffer, uint32_t size);
-    // Reads size bytes from position on (plainly, or across the pieces of
-    // the sparse run in progress) and moves position on; report logs why
-    // it failed.
+    // Reads size bytes from position on and moves position on; report logs
+    // why it failed. Sparse runs are read by their own download: outside one
+    // the sparse read finds no run.
     bool ReadSectorAt(std::FILE *file, uint64_t &position, unsigned char *buffer, uint32_t size, bool report);
     bool ReadSparseSectorAt(std::FILE *file, uint64_t &position, unsigned char *buffer, uint32_t size,
                             bool report);
     int ProcessUSBDownloadExt4Image(std::FILE *file, uint64_t address);
+    // Reads the runs only to check the image; the download reads its own.
     int BuildSparseRuns(std::FILE *file, uint64_t address);
     int DownloadBuffer(const unsigned char *buffer, uint64_t address, uint64_t size, int kind);
+    // Nothing is held between images any more: does nothing.
     void ClearSparseState();
 
     // Erase and read-back (VrdnKestrantErase.cpp).
@@ -154,23 +173,23 @@ protected:
     int CaptureBuffer(unsigned char *buffer, uint64_t address, uint32_t length);
     int CaptureToFile(const Descriptor &descriptor, uint64_t length);
     void CloseOwnPort();
+    // A bare command over the loader's own port, then the phone's short pause.
+    KESTRANT_INTERNAL int SendPortCommand(uint8_t command);
 
-    // Device data (VrdnKestrantDeviceData.cpp).
+    // Device data (VrdnKestrantDeviceData.cpp), forwarded to the record transfer.
     int USBDownloadDCBuffer(uint16_t id, const unsigned char *data, uint32_t length);
     int USBUploadDCBuffer(uint16_t id, unsigned char *buffer, uint32_t length);
     int DownloadRecordFile(uint16_t id, const char *path, uint32_t length, const char *wrongText);
     int UploadRecordFile(uint16_t id, const char *path, uint32_t length, const char *okText);
 
-    // Nucleus records (VrdnKestrantRecords.cpp).
+    // Nucleus records (VrdnKestrantRecords.cpp), forwarded to the Nucleus
+    // record download, which reads from the given position (USBDownloadBinDataEx:
+    // after the file header; the others: where the file stands).
     int ProcessUSBDownloadNUBINImage(std::FILE *file, uint32_t nucleusCount, uint32_t winMobileCount);
     int USBDownloadBinDataEx(std::FILE *file, uint32_t nucleusCount, uint64_t nucleusLength,
                              uint32_t winMobileCount, uint64_t winMobileLength);
     bool GetNUBinRecordData(unsigned char *buffer, uint64_t length, std::FILE *file, uint32_t count);
 
-    uint64_t m_SparseRawTotal = 0;
-    bool m_bSparseInProgress = false;
-    std::vector<SparseRun> m_Runs;
-    uint64_t m_ReadPosition = 0;
     uint32_t m_dwEraseUnit = 0;
     uint32_t m_dwReadBackChunkSize = 0;
     uint32_t m_dwLargestSectorSize = 0;

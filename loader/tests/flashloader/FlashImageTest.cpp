@@ -246,6 +246,23 @@ TEST_F(FlashImageTest, BufferAndZeroDownloads) {
     ExpectClean();
 }
 
+TEST_F(FlashImageTest, BufferSectorsOfChangingSizeFollowOnInTheBuffer) {
+    // A buffer download keeps its own place: each sector starts where the
+    // last one ended, whatever size the phone asks for, and the last is short.
+    FlashLoaderFaults faults;
+    faults.sectors = {{0x1000, SumWord::Correct}, {0x3000, SumWord::Correct}, {0x800, SumWord::Correct}};
+    phone_->SetFaults(faults);
+    std::string data = Pattern(0x5000 + 5, 12);
+    EXPECT_EQ(loader_->FlashBuffer(reinterpret_cast<unsigned char *>(data.data()),
+                                   MakeDescriptor("misc", "0x200000", "0", ""), data.size(), 2),
+              0);
+    Settle();
+    ASSERT_EQ(phone_->Transfers().size(), 1u);
+    EXPECT_EQ(phone_->Transfers()[0].sectors, (std::vector<uint32_t>{0x1000, 0x3000, 0x800, 0x805}));
+    EXPECT_EQ(phone_->ReadMemory(0x200000, data.size()), AsVector(data));
+    ExpectClean();
+}
+
 TEST_F(FlashImageTest, AFirstSmallSectorDoesNotSizeTheBuffer) {
     FlashLoaderFaults faults;
     faults.sectors = {{16, SumWord::Correct}, {0x84000, SumWord::Correct}};

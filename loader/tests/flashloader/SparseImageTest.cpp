@@ -4,24 +4,45 @@
 #include <filesystem>
 
 #include "FlashLoaderFixture.h"
-#include "SparseImage.h"
+#include "vrdn/formats/testing/SparseImageWriter.h"
 #include "vrdn/platform/process.h"
 
 namespace kestrant_test {
 namespace {
 
+using vrdn::formats::testing::SparseImageWriter;
 using vrdn::phonesim::FlashLoaderSettings;
 
 constexpr uint64_t kAddress = 0x1000000;
 constexpr size_t kBlock = 4096;
+constexpr uint16_t kRaw = 0xCAC1;
+constexpr uint16_t kDontCare = 0xCAC3;
+
+// The chunks of an image, kept to tell which parts of the flash a run covers.
+struct SparseChunk {
+    uint16_t type;
+    uint32_t blocks;
+    std::string data; // RAW: blocks x 4096 bytes
+};
+
+SparseImageWriter Writer(const std::vector<SparseChunk> &chunks) {
+    SparseImageWriter writer;
+    for (const SparseChunk &chunk : chunks) {
+        if (chunk.type == kRaw)
+            writer.Raw(chunk.data);
+        else
+            writer.DontCare(chunk.blocks);
+    }
+    return writer;
+}
 
 class SparseImageTest : public KestrantTest {
 protected:
     // Writes the image, pre-fills the phone's flash so gaps show, flashes.
-    int FlashSparse(const std::vector<SparseChunk> &chunks, uint64_t address = kAddress,
-                    const SparseHeader &header = {}) {
-        image_ = SparseImage(chunks, header);
-        raw_ = RawOf(chunks);
+    int FlashSparse(const std::vector<SparseChunk> &chunks, uint64_t address = kAddress) {
+        const SparseImageWriter writer = Writer(chunks);
+        image_ = writer.Bytes();
+        raw_ = writer.Expanded();
         phone_->WriteMemory(address, std::vector<uint8_t>(raw_.size(), 0x5A));
         char start[32];
         std::snprintf(start, sizeof start, "0x%llx", static_cast<unsigned long long>(address));
@@ -173,22 +194,22 @@ std::string Truncated(std::string bytes, size_t cut) { return bytes.substr(0, by
 
 INSTANTIATE_TEST_SUITE_P(
     Images, SparseRefusals,
-    ::testing::Values(BadSparse{"Fill", SparseImage({{kRaw, 1, Blocks(1, 1)}, {kFill, 1, "\1\2\3\4"}}), 6,
-                                "FAIL unknown chunk type in sparse image"},
-                      BadSparse{"Crc32", SparseImage({{kRaw, 1, Blocks(1, 1)}, {kCrc32, 0, "\1\2\3\4"}}), 6,
-                                "FAIL unknown chunk type in sparse image"},
-                      BadSparse{"MajorTwo", SparseImage({{kRaw, 1, Blocks(1, 1)}}, {2, 28, 12, 4096}), 6,
-                                "The ext4 image header error."},
-                      BadSparse{"HeaderOf32", SparseImage({{kRaw, 1, Blocks(1, 1)}}, {1, 32, 12, 4096}), 6,
-                                "The ext4 image header error."},
-                      BadSparse{"ChunkHeaderOf16", SparseImage({{kRaw, 1, Blocks(1, 1)}}, {1, 28, 16, 4096}),
-                                6, "The ext4 image header error."},
-                      BadSparse{"ShortHeader", SparseImage({}).substr(0, 27), 5, "The ext4 image read fail."},
-                      BadSparse{"TruncatedChunkHeader",
-                                Truncated(SparseImage({{kDontCare, 1, ""}, {kDontCare, 1, ""}}), 5), 5,
-                                "The ext4 image CH read fail."},
-                      BadSparse{"RunBeyondThirtyTwoBits", SparseImage({{kRaw, 0x100001, ""}}), 4,
-                                "Updater: sparse run of 0x100001000 bytes does not fit the start request."}),
+    ::testing::Values(
+        BadSparse{"Fill", SparseImageWriter().Raw(Blocks(1, 1)).Fill(1, 0x04030201).Bytes(), 6,
+                  "FAIL unknown chunk type in sparse image"},
+        BadSparse{"Crc32", SparseImageWriter().Raw(Blocks(1, 1)).Crc32(0x04030201).Bytes(), 6,
+                  "FAIL unknown chunk type in sparse image"},
+        BadSparse{"MajorTwo", SparseImageWriter().Version(2).Raw(Blocks(1, 1)).Bytes(), 6,
+                  "The ext4 image header error."},
+        BadSparse{"HeaderOf32", SparseImageWriter().HeaderSizes(32, 12).Raw(Blocks(1, 1)).Bytes(), 6,
+                  "The ext4 image header error."},
+        BadSparse{"ChunkHeaderOf16", SparseImageWriter().HeaderSizes(28, 16).Raw(Blocks(1, 1)).Bytes(), 6,
+                  "The ext4 image header error."},
+        BadSparse{"ShortHeader", SparseImageWriter().Bytes().substr(0, 27), 5, "The ext4 image read fail."},
+        BadSparse{"TruncatedChunkHeader", Truncated(SparseImageWriter().DontCare(1).DontCare(1).Bytes(), 5),
+                  5, "The ext4 image CH read fail."},
+        BadSparse{"RunBeyondThirtyTwoBits", SparseImageWriter().Chunk(kRaw, 0x100001, "").Bytes(), 4,
+                  "Updater: sparse run of 0x100001000 bytes does not fit the start request."}),
     [](const auto &info) { return info.param.name; });
 
 } // namespace

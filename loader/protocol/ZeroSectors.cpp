@@ -1,0 +1,20 @@
+#include "ZeroSectors.h"
+
+#include "VrdnKestrantSupport.h"
+
+namespace kestrant {
+
+int ZeroSectors::Prepare() {
+    zeros_ = AllocateBuffer(largestSector_);
+    return zeros_ ? VrdnKestrant::kOk : VrdnKestrant::kNoMemory;
+}
+
+int ZeroSectors::Next(uint32_t size, const unsigned char *&data, uint32_t &length, bool &progress) {
+    PROTOCOL_LOG(log_, kSeverityInfo, "DownloadBuffer: Filling zero data.");
+    data = zeros_.get();
+    length = size;
+    progress = false;
+    return VrdnKestrant::kOk;
+}
+
+} // namespace kestrant
