@@ -133,7 +133,9 @@ bool WinusbMapping::Save() {
     m_records.clear();
     std::string text;
     for (const auto &record : records) {
-        text += std::to_string(record.number) + ":=" + record.path + "\n";
+        char number[16];
+        std::snprintf(number, sizeof number, "%d:=", record.number);
+        text += number + record.path + "\n";
     }
     // The old file stays whole unless the new one is complete; a record
     // counts as written only once the new file has taken its place.
