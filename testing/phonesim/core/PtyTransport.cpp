@@ -162,10 +162,10 @@ size_t PtyTransport::Allowance(size_t wanted) {
     return wanted;
 }
 
-bool PtyTransport::TakeBytes(int master, uint8_t *buffer, size_t size) {
+PtyTransport::Take PtyTransport::TakeBytes(int master, uint8_t *buffer, size_t size) {
     const ssize_t n = ::read(master, buffer, Allowance(size));
     if (n <= 0) {
-        return true; // EAGAIN, or EIO while no slave is open
+        return Take::Nothing; // EAGAIN, or EIO while no slave is open
     }
     const auto count = static_cast<size_t>(n);
     if (options_.keepRawBytes) {
@@ -174,12 +174,12 @@ bool PtyTransport::TakeBytes(int master, uint8_t *buffer, size_t size) {
     received_ += count;
     const size_t limit = disconnectAfter_;
     if (limit > 0 && received_ >= limit) {
-        return false;
+        return Take::Drop;
     }
     if (!silent_ && side_) {
         side_->OnBytes(buffer, count, *this);
     }
-    return true;
+    return Take::Bytes;
 }
 
 void PtyTransport::ReaderLoop() {
@@ -187,6 +187,9 @@ void PtyTransport::ReaderLoop() {
         side_->OnConnect(*this);
     }
     std::vector<uint8_t> buffer(kReadChunk);
+    // After a read that took bytes the line often holds more already: read
+    // again at once, and wait in poll only once a read finds nothing.
+    Take last = Take::Nothing;
     while (!hungUp_) {
         int master = -1;
         {
@@ -197,13 +200,23 @@ void PtyTransport::ReaderLoop() {
             break;
         }
         const bool reading = !refuse_;
+        if (reading && last == Take::Bytes) {
+            last = TakeBytes(master, buffer.data(), buffer.size());
+            if (last == Take::Drop) {
+                break;
+            }
+            continue;
+        }
         pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {master, static_cast<short>(reading ? POLLIN : 0), 0}};
         const int ready = poll(fds, 2, reading ? -1 : kRefusePollMs);
         if ((ready < 0 && errno != EINTR) || (fds[0].revents & POLLIN)) {
             break;
         }
-        if (reading && (fds[1].revents & POLLIN) && !TakeBytes(master, buffer.data(), buffer.size())) {
-            break;
+        if (reading && (fds[1].revents & POLLIN)) {
+            last = TakeBytes(master, buffer.data(), buffer.size());
+            if (last == Take::Drop) {
+                break;
+            }
         }
     }
     hungUp_ = true;

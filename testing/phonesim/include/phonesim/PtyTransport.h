@@ -82,9 +82,10 @@ public:
 
 private:
     void ReaderLoop();
-    // Reads what the line holds (within the pace) and hands it on; false
+    enum class Take { Nothing, Bytes, Drop };
+    // Reads what the line holds (within the pace) and hands it on; Drop
     // when the line is to be dropped.
-    bool TakeBytes(int master, uint8_t *buffer, size_t size);
+    Take TakeBytes(int master, uint8_t *buffer, size_t size);
     // Sleeps until the paced line allows more bytes; returns how many.
     size_t Allowance(size_t wanted);
     void CloseMaster();
