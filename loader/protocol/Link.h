@@ -4,15 +4,17 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kestrant/LoaderBase.h"
+
 namespace kestrant {
 
 class Link {
 public:
     // Results, as the loader interface gives them.
     static constexpr int kOk = 0;
-    static constexpr int kNoPort = 1; // a write without a port
-    static constexpr int kWriteFailed = 2;
-    static constexpr int kReadFailed = 3;
+    static constexpr int kNoPort = LoaderBase::kWriteNoPort;
+    static constexpr int kWriteFailed = LoaderBase::kWriteFailed;
+    static constexpr int kReadFailed = LoaderBase::kReadFailed;
 
     virtual ~Link() = default;
     // Exactly length bytes, or kReadFailed once the line stays silent too long.

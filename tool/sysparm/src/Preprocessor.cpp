@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "vrdn/platform/file.h"
+
 extern "C" {
 #include <mcpp_lib.h>
 }
@@ -16,18 +18,6 @@ namespace vrdn::sysparm {
 namespace {
 constexpr char kOutputName[] = "gen_sysparm.txt";
 
-bool WriteAll(int fd, const char *text, std::size_t length) {
-    while (length > 0) {
-        const ssize_t n = ::write(fd, text, length);
-        if (n <= 0) {
-            return false;
-        }
-        text += n;
-        length -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Writes the text beside "gen_sysparm.txt" and renames it over that name.
 bool PutOutput(const char *text) {
     char temp[] = "gen_sysparm.txt.XXXXXX";
@@ -35,7 +25,7 @@ bool PutOutput(const char *text) {
     if (fd < 0) {
         return false;
     }
-    const bool ok = WriteAll(fd, text, std::strlen(text)) && ::close(fd) == 0;
+    const bool ok = vrdn::platform::WriteAll(fd, text, std::strlen(text)) && ::close(fd) == 0;
     // Removing the old name first (a link is removed, not followed) spares the
     // file system the flush it does when a rename replaces a file.
     ::unlink(kOutputName);
