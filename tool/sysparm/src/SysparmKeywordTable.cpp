@@ -11,7 +11,7 @@ namespace {
 
 // One row as written below: direct rows name only id and repeat flag, the
 // rest comes from their field in the field map.
-struct RowSpec {
+struct RowSource {
     const char *name;
     int32_t id;
     int32_t usage;
@@ -26,21 +26,21 @@ struct RowSpec {
 
 constexpr uint8_t kAny = 255;
 
-constexpr RowSpec D(const char *name, int32_t id, uint8_t multiple) {
+constexpr RowSource D(const char *name, int32_t id, uint8_t multiple) {
     return {name, id, USAGE_REQUIRED, multiple, 1, FORMAT_U16, HandlerId::None, 0, 0, true};
 }
 
-constexpr RowSpec H(const char *name, int32_t id, int32_t usage, uint8_t multiple, uint8_t count,
+constexpr RowSource H(const char *name, int32_t id, int32_t usage, uint8_t multiple, uint8_t count,
                     HandlerId handler, int32_t lower = 0, int32_t upper = 0) {
     return {name, id, usage, multiple, count, FORMAT_HANDLER, handler, lower, upper, false};
 }
 
-constexpr RowSpec K(const char *name, int32_t id, int32_t usage, uint8_t multiple, int32_t format) {
+constexpr RowSource K(const char *name, int32_t id, int32_t usage, uint8_t multiple, int32_t format) {
     return {name, id, usage, multiple, kAny, format, HandlerId::None, 0, 0, false};
 }
 
 // clang-format off
-constexpr RowSpec kRows[] = {
+constexpr RowSource kRows[] = {
 #include "SysparmKeywordRows.inc"
 };
 // clang-format on
@@ -72,23 +72,23 @@ consteval std::array<KeywordEntry, kKeywordRows> BuildTable() {
     static_assert(std::size(kRows) == kKeywordRows, "the table has 1132 rows");
     std::array<KeywordEntry, kKeywordRows> table{};
     for (std::size_t i = 0; i < kKeywordRows; ++i) {
-        const RowSpec &spec = kRows[i];
+        const RowSource &source = kRows[i];
         KeywordEntry &row = table[i];
-        row.name = spec.name;
-        row.keywordId = spec.id;
-        row.multiple = spec.multiple;
-        if (!spec.direct) {
-            row.usage = spec.usage;
-            row.paramCount = spec.count;
-            row.format = spec.format;
-            row.lowerBound = spec.lower;
-            row.upperBound = spec.upper;
-            row.target.handler = spec.handler;
+        row.name = source.name;
+        row.keywordId = source.id;
+        row.multiple = source.multiple;
+        if (!source.direct) {
+            row.usage = source.usage;
+            row.paramCount = source.count;
+            row.format = source.format;
+            row.lowerBound = source.lower;
+            row.upperBound = source.upper;
+            row.target.handler = source.handler;
             continue;
         }
-        const FieldPlacement *field = FindField(kIndependentFields, spec.name);
+        const FieldPlacement *field = FindField(kIndependentFields, source.name);
         if (field == nullptr) {
-            field = FindField(kDependentFields, spec.name);
+            field = FindField(kDependentFields, source.name);
         }
         if (field == nullptr) {
             throw "a direct row has no field in the field map";
