@@ -34,6 +34,7 @@ void CompilerState::ResetParseState(const char *fileName) {
         levels[i].line = 0;
     }
     readCounts.fill(0);
+    audioMarks = AudioRepeatMarks{};
 }
 
 void CompilerState::ReportPrintf(const char *format, ...) {

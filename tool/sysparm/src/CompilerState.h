@@ -59,7 +59,8 @@ struct ListPositions {
     std::array<std::array<uint16_t, 2>, 4> txolcConvert8psk{}; // [band][bias]
 };
 
-// Marks behind the audio repeat warnings; kept for the life of the library.
+// Marks behind the audio repeat warnings; cleared with the parse state, so
+// compiling a file twice gives no false warnings.
 struct AudioRepeatMarks {
     std::array<uint8_t, 18> cngFilter{};
     std::array<uint8_t, 9> farInFilter{};

@@ -3,7 +3,12 @@
 #include <array>
 #include <cstddef>
 
+#include "AudioParmHandler.h"
+#include "DcEstimationHandlers.h"
+#include "EqualizerHandlers.h"
+#include "GpioKeymapHandlers.h"
 #include "SingleValueHandlers.h"
+#include "TableStartHandler.h"
 
 namespace vrdn::sysparm {
 
@@ -19,8 +24,16 @@ constexpr std::array<KeywordHandler, static_cast<std::size_t>(HandlerId::Count)>
     Process_PMU_REG,            // PmuReg
     Process_FFS_SD_SLOT_NUM,    // FfsSdSlotNum
     Process_SIM_PROFILE,        // SimProfile
-    nullptr,                    // AudioParm
-    nullptr,                    // TableStart
+    Process_AUDIO_PARM,         // AudioParm
+    Process_TABLE_START,        // TableStart
+    Process_THRESH_SNR_DC_EST,  // ThreshSnrDcEst
+    Process_WGH_LMMSE_DC_EST,   // WghLmmseDcEst
+    Process_ADAP_FIR_DC_EST,    // AdapFirDcEst
+    Process_IIR_COEF,           // IirCoef
+    Process_EQ_PATH_GAIN,       // EqPathGain
+    Process_EQ_PATH_OFFSET,     // EqPathOffset
+    Process_GPIO,               // Gpio
+    Process_KEYMAP,             // Keymap
 };
 } // namespace
 

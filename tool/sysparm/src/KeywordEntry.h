@@ -44,6 +44,15 @@ enum class HandlerId : uint16_t {
     SimProfile,
     AudioParm,
     TableStart,
+    // audio, coefficient, GPIO, key map and table-start handlers
+    ThreshSnrDcEst,
+    WghLmmseDcEst,
+    AdapFirDcEst,
+    IirCoef,
+    EqPathGain,
+    EqPathOffset,
+    Gpio,
+    Keymap,
     Count,
 };
 
