@@ -56,6 +56,12 @@ SORVIND_API int TOOL_GetParm(const char *kw, uint8_t *fmt, uint8_t *count, int32
 SORVIND_API int TOOL_SetParm(const char *kw, const uint8_t *fmt, void *value);
 SORVIND_API int TOOL_GetParmOptions(const char *kw, void *ctx, char *out);
 
+/* Compiles a DSP patch file (and a second one, or null) into the 49440-byte
+ * patch image out. Returns 0; 1 a patch line failed; 201 a patch file cannot
+ * be opened; 202 out cannot be created; 204 out cannot be written whole.
+ * *text receives the messages (checksums, errors), valid until the next call. */
+SORVIND_API int TOOL_ParseDspPatch(const char *first, const char *second, const char *out, char **text);
+
 #ifdef __cplusplus
 }
 #endif

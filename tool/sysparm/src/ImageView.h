@@ -14,6 +14,8 @@ namespace vrdn::sysparm {
 class ImageView {
 public:
     ImageView(std::span<uint8_t> area, ImageKind kind);
+    // A view over bytes of another image (the DSP patch image).
+    explicit ImageView(std::span<uint8_t> bytes) : bytes_(bytes), kind_(ImageKind::Area) {}
 
     ImageKind Kind() const { return kind_; }
     std::size_t Size() const { return bytes_.size(); }

@@ -6,6 +6,7 @@
 #include "BinaryImageFiles.h"
 #include "BuildEnvironment.h"
 #include "CompilerState.h"
+#include "DspPatchParser.h"
 #include "ParmAccess.h"
 #include "ParmImages.h"
 #include "PrintBack.h"
@@ -153,4 +154,21 @@ extern "C" SORVIND_API int TOOL_GetParmOptions(const char *kw, void *ctx, char *
         return TOOL_RESULT_INVALID_ARGUMENT;
     }
     return Guarded([&](CompilerState &state) { return vrdn::sysparm::GetParmOptions(state, kw, ctx, out); });
+}
+
+extern "C" SORVIND_API int TOOL_ParseDspPatch(const char *first, const char *second, const char *out, char **text) {
+    if (text != nullptr) {
+        *text = nullptr;
+    }
+    if (first == nullptr || out == nullptr) {
+        return TOOL_RESULT_INVALID_ARGUMENT;
+    }
+    return Guarded([&](CompilerState &) {
+        vrdn::sysparm::DspPatchParser &parser = vrdn::sysparm::DspPatchParser::Instance();
+        const int result = parser.Parse(first, second, out);
+        if (text != nullptr) {
+            *text = parser.Report();
+        }
+        return result;
+    });
 }
