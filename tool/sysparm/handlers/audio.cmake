@@ -27,3 +27,10 @@ if(TARGET sysparm_audio_tests)
         SYSPARM_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures"
         SYSPARM_AUDIO_FIXTURES_DIR="${SYSPARM_AUDIO_DIR}/tests/audio/fixtures")
 endif()
+
+vrdn_add_tests(sysparm_audio_unit_tests
+    SOURCES ${SYSPARM_AUDIO_DIR}/tests/audio/AudioHandlerUnitTest.cpp
+    LIBS vrdn_sysparm)
+if(TARGET sysparm_audio_unit_tests)
+    target_include_directories(sysparm_audio_unit_tests PRIVATE ${SYSPARM_AUDIO_DIR})
+endif()
