@@ -73,6 +73,24 @@ struct AudioField {
     const char *heading = nullptr;
 
     constexpr bool Has(AudioFlag flag) const { return (flags & flag) != 0; }
+    // The number of value tokens a line of the keyword carries.
+    constexpr int LineTokens() const {
+        switch (kind) {
+        case AudioClass::ModeValues:
+        case AudioClass::StableCoef:
+        case AudioClass::Sections:
+            return 1 + values;
+        case AudioClass::Groups:
+        case AudioClass::VolumeTriple:
+        case AudioClass::VolumeStep:
+            return 2 + values;
+        case AudioClass::Hangover:
+        case AudioClass::ModeName:
+            return 1;
+        default:
+            return modes;
+        }
+    }
     constexpr uint32_t RecordBase(uint32_t mode) const {
         return record == AudioRecord::Audio ? kAudioRecordBase + kAudioRecordSize * mode
                                             : kCodecRecordBase + kCodecRecordSize * mode;

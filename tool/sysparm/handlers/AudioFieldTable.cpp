@@ -42,26 +42,6 @@ constexpr bool SameName(const char *a, const char *b) {
     return *a == *b;
 }
 
-// The number of value tokens a line of the field carries.
-constexpr int LineTokens(const AudioField &f) {
-    switch (f.kind) {
-    case AudioClass::ModeValues:
-    case AudioClass::StableCoef:
-    case AudioClass::Sections:
-        return 1 + f.values;
-    case AudioClass::Groups:
-        return 2 + f.values;
-    case AudioClass::VolumeTriple:
-    case AudioClass::VolumeStep:
-        return 2 + f.values;
-    case AudioClass::Hangover:
-    case AudioClass::ModeName:
-        return 1;
-    default:
-        return f.modes;
-    }
-}
-
 consteval std::array<int16_t, kKeywordRows> BuildRowMap() {
     static_assert(std::size(kRowNames) == kKeywordRows);
     std::array<int16_t, kKeywordRows> map{};
@@ -81,7 +61,7 @@ consteval std::array<int16_t, kKeywordRows> BuildRowMap() {
         const AudioField &field = kAudioFields[next];
         const bool anyCount = row.count == kAny;
         if (anyCount ? (field.kind != AudioClass::PerMode || field.modes != 18)
-                     : row.count != LineTokens(field)) {
+                     : row.count != field.LineTokens()) {
             throw "an audio row's value count differs from its field";
         }
         map[i] = static_cast<int16_t>(next++);

@@ -32,7 +32,6 @@ public:
     int Store();
 
 private:
-    int Needed() const;
     uint32_t Read(int index);
     void Put(uint32_t at, uint32_t value);
     uint16_t Word(uint32_t at) const { return image_.GetU16(at).value_or(0); }
@@ -59,24 +58,6 @@ private:
     int *position_;
     ImageView image_;
 };
-
-int AudioLine::Needed() const {
-    switch (field_.kind) {
-    case AudioClass::ModeValues:
-    case AudioClass::StableCoef:
-    case AudioClass::Sections:
-        return 1 + field_.values;
-    case AudioClass::Groups:
-    case AudioClass::VolumeTriple:
-    case AudioClass::VolumeStep:
-        return 2 + field_.values;
-    case AudioClass::Hangover:
-    case AudioClass::ModeName:
-        return 1;
-    default:
-        return field_.modes;
-    }
-}
 
 uint32_t AudioLine::Read(int index) {
     switch (field_.value) {
@@ -260,7 +241,7 @@ int AudioLine::StoreVolume() {
 }
 
 int AudioLine::Store() {
-    if (values_.Count() < Needed()) {
+    if (values_.Count() < field_.LineTokens()) {
         *position_ = values_.Count() + 2;
         return TOKENSTATUS_TOO_FEW_PARMS;
     }

@@ -43,6 +43,15 @@ int16_t SignedWord(CompilerState &state, uint32_t offset, int index) {
 }
 
 std::FILE *Out(void *context) { return static_cast<std::FILE *>(context); }
+
+// The keyword, then each value followed by a blank or a tab.
+void PrintValues(CompilerState &state, uint16_t row, void *context, uint32_t offset, int values, bool tabs) {
+    std::fprintf(Out(context), "%s\t", SysparmKeywordTable[row].name);
+    for (int i = 0; i < values; ++i) {
+        std::fprintf(Out(context), tabs ? "%d\t" : "%d ", SignedWord(state, offset, i));
+    }
+    std::fputs("\n", Out(context));
+}
 } // namespace
 
 int Process_THRESH_SNR_DC_EST(CompilerState &state, int, uint16_t row, char **tokens, int count,
@@ -64,11 +73,7 @@ int Process_WGH_LMMSE_DC_EST(CompilerState &state, int, uint16_t row, char **tok
         return ParseSignedWords(state, tokens, count, context, kWghLmmseOffset, kWghLmmseValues);
     }
     if (state.operation == PARMOP_PRINT) {
-        std::fprintf(Out(context), "%s\t", SysparmKeywordTable[row].name);
-        for (int i = 0; i < kWghLmmseValues; ++i) {
-            std::fprintf(Out(context), "%d ", SignedWord(state, kWghLmmseOffset, i));
-        }
-        std::fputs("\n", Out(context));
+        PrintValues(state, row, context, kWghLmmseOffset, kWghLmmseValues, false);
     }
     return TOKENSTATUS_GOOD;
 }
@@ -79,11 +84,7 @@ int Process_ADAP_FIR_DC_EST(CompilerState &state, int, uint16_t row, char **toke
         return ParseSignedWords(state, tokens, count, context, kAdapFirOffset, kAdapFirValues);
     }
     if (state.operation == PARMOP_PRINT) {
-        std::fprintf(Out(context), "%s\t", SysparmKeywordTable[row].name);
-        for (int i = 0; i < kAdapFirValues; ++i) {
-            std::fprintf(Out(context), "%d\t", SignedWord(state, kAdapFirOffset, i));
-        }
-        std::fputs("\n", Out(context));
+        PrintValues(state, row, context, kAdapFirOffset, kAdapFirValues, true);
     }
     return TOKENSTATUS_GOOD;
 }
