@@ -318,6 +318,12 @@ TEST(AudioPrint, LineForms) {
     EXPECT_EQ(text.find("COMP_BIQUAD_FILTER\t9"), std::string::npos);
     EXPECT_EQ(text.find("ZEPHRA_VOICE_THRES_DB\t4\t9"), std::string::npos);
     EXPECT_EQ(text.find("Invalid audio keyword"), std::string::npos);
+
+    const auto area = session.CompileFile(kSample, 3);
+    ASSERT_EQ(area.result, 0) << area.report;
+    const std::string areaText = PrintBack(session, area.image, 7);
+    EXPECT_NE(areaText.find("AUDIO_PARM_MAGIC\tMy_Audio\n"), std::string::npos);
+    EXPECT_NE(areaText.find(expected[1]), std::string::npos);
 }
 
 TEST(AudioPrint, EchoLengthPrintStoresItsRatioAndDefaultsPrintZeros) {
