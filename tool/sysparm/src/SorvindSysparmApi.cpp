@@ -156,7 +156,8 @@ extern "C" SORVIND_API int TOOL_GetParmOptions(const char *kw, void *ctx, char *
     return Guarded([&](CompilerState &state) { return vrdn::sysparm::GetParmOptions(state, kw, ctx, out); });
 }
 
-extern "C" SORVIND_API int TOOL_ParseDspPatch(const char *first, const char *second, const char *out, char **text) {
+extern "C" SORVIND_API int TOOL_ParseDspPatch(const char *first, const char *second, const char *out,
+                                              char **text) {
     if (text != nullptr) {
         *text = nullptr;
     }
