@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 #include <QStyleOptionViewItem>
 #include <qdrawutil.h>
 
@@ -195,12 +194,10 @@ void CellListCtrl::DrawCellText(QPainter *painter, const CellInfo &info, const C
         }
     }
     if (cellFocus_ && info.column == focusColumn_ && hasFocus() && info.row == GetFocusedRow()) {
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = focusArea;
-        option.state |= QStyle::State_KeyboardFocusChange;
-        option.backgroundColor = BkColour(info, info.noSelect);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, painter, this);
+        // A dotted frame on the cell's edge; the style's focus frame would tint the whole cell.
+        painter->setPen(QPen(TextColour(info, info.noSelect), 1, Qt::DotLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(focusArea.adjusted(0, 0, -1, -1));
     }
 }
 

@@ -22,9 +22,13 @@ bool MakeStaticHyperlink(QLabel *label) {
     }
     auto *filter = new HyperlinkFilter(label);
     label->setProperty(kHyperlinkOriginalProc, QVariant::fromValue(filter));
-    QFont underlined = label->font();
+    // Both fonts carry the underline as an explicit attribute, so either one
+    // replaces the other when set on the label.
+    QFont original = label->font();
+    original.setUnderline(original.underline());
+    QFont underlined = original;
     underlined.setUnderline(true);
-    label->setProperty(kHyperlinkOriginalFont, label->font());
+    label->setProperty(kHyperlinkOriginalFont, original);
     label->setProperty(kHyperlinkUnderlineFont, underlined);
     label->setProperty(kHyperlinkFromStatic, 1);
     label->setCursor(Qt::PointingHandCursor);

@@ -95,6 +95,9 @@ public:
     // Painting of one cell (the delegate's only call).
     void DrawCell(QPainter *painter, int row, int column, const QRect &rect);
 
+    // Type-ahead: the find over the find column.
+    void keyboardSearch(const QString &search) override;
+
     // Colours as the palette gives the system colours.
     QColor RoleColour(ColourRole role) const;
 
@@ -107,7 +110,6 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent *event) override;
     bool viewportEvent(QEvent *event) override;
-    void keyboardSearch(const QString &search) override;
 
 private:
     const ImageSize *ImageSizeOf(const CellInfo &info, ImageSize &size) const;

@@ -19,7 +19,7 @@ protected:
 private:
     void SetFontFrom(const char *property);
 
-    QPointer<QLabel> label_;
+    QPointer<QWidget> label_; // a plain widget: it is read while the label is being destroyed
     bool pressed_ = false;
 };
 
