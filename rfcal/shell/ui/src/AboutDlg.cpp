@@ -17,6 +17,7 @@ constexpr int kIconPixels = 32;
 AboutDlg::AboutDlg(QWidget *parent) : QDialog(parent) {
     setWindowTitle(kAboutCaption);
     setFixedSize(FromDialogUnits(0, 0, 235, 94).size());
+    UseTemplateFont(*this);
 
     auto *icon = new QLabel(this);
     icon->setPixmap(AppIcon().pixmap(kIconPixels, kIconPixels));

@@ -68,6 +68,7 @@ CalFileDlgWidget::CalFileDlgWidget(FileChooser &files, MessageSink &messages, QW
       core_(std::make_unique<CalFileDlg>(static_cast<CalFileView *>(this))) {
     setWindowTitle("Calmira file");
     setFixedSize(FromDialogUnits(0, 0, 377, 355).size());
+    UseTemplateFont(*this);
     CreateControls();
     OnInitDialog();
 }

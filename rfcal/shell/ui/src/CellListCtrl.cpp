@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kMinEditWidth = 5;
 constexpr int kEmptyTextGap = 10;
+constexpr int kRowPadding = 4; // rows as tight as a report list's, not a table's
 
 } // namespace
 
@@ -34,6 +35,8 @@ CellListCtrl::CellListCtrl(CellListParent *cellParent, QWidget *parent)
     setMouseTracking(false);
     setWordWrap(false);
     verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    FitRowHeight();
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setMinimumSectionSize(0); // a column may be narrower than an editor needs
     horizontalHeader()->setSectionsClickable(false);
@@ -46,6 +49,18 @@ CellListCtrl::~CellListCtrl() {
     // An edit still open is dropped: its parent hears nothing of it.
     if (activeEdit_) {
         activeEdit_->Drop();
+    }
+}
+
+void CellListCtrl::FitRowHeight() {
+    verticalHeader()->setMinimumSectionSize(0);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + kRowPadding);
+}
+
+void CellListCtrl::changeEvent(QEvent *event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        FitRowHeight();
     }
 }
 

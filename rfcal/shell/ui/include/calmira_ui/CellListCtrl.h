@@ -102,6 +102,7 @@ public:
     QColor RoleColour(ColourRole role) const;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -112,6 +113,7 @@ protected:
     bool viewportEvent(QEvent *event) override;
 
 private:
+    void FitRowHeight();
     const ImageSize *ImageSizeOf(const CellInfo &info, ImageSize &size) const;
     CellPaintState PaintState() const;
     QColor BkColour(const CellInfo &info, bool plain) const;
