@@ -70,6 +70,7 @@ TEST(CalmiraCellPaint, NoSelectCellsLookUnselected) {
 TEST(CalmiraCellPaint, ProgressBarFillsToItsPositionAndTheTextChangesColourThere) {
     PaintedList host;
     host.list.setColumnWidth(0, 108); // a cell of 107 px: a bar of 100 px inside its edge
+    host.list.setRowHeight(5, 48);     // room above the text inside the bar
     host.parent.attributes = [](CellInfo &info) {
         if (info.row == 5 && info.column == 0) {
             info.progressMax = 10;
