@@ -30,10 +30,10 @@ public:
         Click(2, 1);
     }
     QImage Picture() { return list.viewport()->grab().toImage(); }
-    // The colour 4 px inside a cell's top left corner, past the focus frame.
+    // The colour 2 px inside a cell's top left corner.
     QColor Inside(const QImage &image, int row, int column) const {
         const QRect cell = list.visualRect(list.model()->index(row, column));
-        return image.pixelColor(cell.topLeft() + QPoint(4, 4));
+        return image.pixelColor(cell.topLeft() + QPoint(2, 2));
     }
 };
 
