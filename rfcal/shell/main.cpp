@@ -13,6 +13,7 @@
 
 namespace {
 
+// Only a build without Qt lacks the editor.
 constexpr int kExitEditorMissing = 2;
 
 void PrintFailure(const std::string &message) {

@@ -99,7 +99,9 @@ TEST(CalmiraProgram, UnwritableOutputFails) {
     EXPECT_NE(run.output.find("Could not open bin file."), std::string::npos) << run.output;
 }
 
-TEST(CalmiraProgram, OtherCommandLinesDoNotConvert) {
+// Any other line opens the editor, which says it needs a display when
+// there is none, and converts nothing.
+TEST(CalmiraProgram, OtherCommandLinesOpenTheEditorWhichNeedsADisplay) {
     TempDir dir;
     const std::string in = dir.WriteFile("in.bin", Version3File()).string();
     const std::vector<std::vector<std::string>> lines{
@@ -112,7 +114,7 @@ TEST(CalmiraProgram, OtherCommandLinesDoNotConvert) {
     for (const auto &line : lines) {
         const ProgramRun run = RunCalmira(dir, line);
         EXPECT_EQ(run.exitStatus, 2) << run.output;
-        EXPECT_NE(run.output.find("editor is not built"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("no display for the editor"), std::string::npos) << run.output;
     }
     for (const char *name : {"c3t5", "out1.bin", "out2.bin", "out3.bin"}) {
         EXPECT_FALSE(fs::exists(dir / name)) << name;

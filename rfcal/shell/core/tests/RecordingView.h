@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ public:
     ControlValues controls; // what the controls hold when read back
     std::string saveChoice; // what the Save As dialog returns
     int saveDialogs = 0;
+    std::optional<std::string> openChoice; // what the Open dialog returns
+    std::string title;
+    std::optional<std::string> clipboard;
+    std::vector<std::string> messages;
 
     void ShowControls(const ControlValues &values) override {
         events.push_back("show:" + values.feedback);
@@ -28,6 +33,23 @@ public:
     std::string ChooseSaveFile() override {
         ++saveDialogs;
         return saveChoice;
+    }
+    std::optional<std::string> ChooseOpenFile() override {
+        events.push_back("open");
+        return openChoice;
+    }
+    void SetTitle(const std::string &text) override {
+        events.push_back("title:" + text);
+        title = text;
+    }
+    void CopyToClipboard(const std::string &text) override { clipboard = text; }
+    void ShowMessage(const std::string &text) override {
+        events.push_back("message:" + text);
+        messages.push_back(text);
+    }
+    void InvalidateCellText(int firstRow, int lastRow, int column) override {
+        events.push_back("invalidate:" + std::to_string(firstRow) + "-" + std::to_string(lastRow) + "/" +
+                         std::to_string(column));
     }
 };
 

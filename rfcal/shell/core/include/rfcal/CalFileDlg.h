@@ -1,6 +1,8 @@
 #pragma once
 #include "rfcal/CalFileView.h"
 #include "rfcal/CalibRecords.h"
+#include "rfcal/CellInfo.h"
+#include "rfcal/CellMessages.h"
 #include "rfcal/FieldEntry.h"
 #include "rfcal/ListingHost.h"
 #include "rfcal/RfVersion.h"
@@ -75,6 +77,14 @@ public:
     void OnConvertVer5ToVer6();
     void OnZeroFreqComp();
     void OnZeroTempComp();
+
+    // The shell's handlers: the path link, Copy to Clipboard, the cell
+    // list's questions and the end of an in-place edit.
+    void OnSelectFile();
+    void OnCopyToClipboard();
+    void OnGetCellInfo(CellInfo &info);
+    void OnCellColumnChanging(CellColumnChange &change);
+    void OnEndLabelEdit(const LabelEdit &edit, int *result);
 
     // The editor's write-back: stores the low width bytes of value into the
     // field at list row `row` of the layout of `code`. False, and nothing

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace rfcal {
@@ -27,6 +28,16 @@ public:
     // The Save As dialog: the chosen path as the dialog returns it, "" when
     // cancelled.
     virtual std::string ChooseSaveFile() = 0;
+    // The Open dialog: the full path chosen, nothing when cancelled.
+    virtual std::optional<std::string> ChooseOpenFile() = 0;
+    // The window's title.
+    virtual void SetTitle(const std::string &title) = 0;
+    // Puts the text on the clipboard.
+    virtual void CopyToClipboard(const std::string &text) = 0;
+    // A message box with an OK button only and no icon.
+    virtual void ShowMessage(const std::string &text) = 0;
+    // Repaints the text area of a column over a range of rows.
+    virtual void InvalidateCellText(int firstRow, int lastRow, int column) = 0;
 };
 
 } // namespace rfcal
