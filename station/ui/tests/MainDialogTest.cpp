@@ -146,7 +146,7 @@ TEST_F(MainDialogTest, CaptionMenuAndAbout) {
     EXPECT_EQ(Dialog().AboutAction().text(), "&About Tarrowin...");
 }
 
-TEST_F(MainDialogTest, TheProgramIconIsTheWindowsAndTheAboutBoxs) {
+TEST_F(MainDialogTest, WindowAndAboutBoxShowTheProgramIcon) {
     const QIcon icon = Dialog().windowIcon();
     ASSERT_FALSE(icon.isNull());
     EXPECT_EQ(icon.pixmap(16, 16).size(), QSize(16, 16));
