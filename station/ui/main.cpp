@@ -5,6 +5,7 @@
 
 #include "tarrowin/Launcher.h"
 #include "tarrowin_ui/CTarrowinDlg.h"
+#include "tarrowin_ui/ProgramIcon.h"
 #include "vrdn/platform/clock.h"
 #include "vrdn/platform/process.h"
 #include "vrdn/platform/program.h"
@@ -16,6 +17,7 @@ constexpr uint32_t kStartPauseMs = 100;
 
 int main(int argc, char **argv) {
     QApplication application(argc, argv);
+    QApplication::setWindowIcon(tarrowin::ui::ProgramIcon());
     vrdn::platform::SleepMs(kStartPauseMs);
     vrdn::platform::EndOtherInstancesStartedAs(kStartName);
 

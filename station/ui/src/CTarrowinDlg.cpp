@@ -12,6 +12,7 @@
 #include "tarrowin_ui/CConfiguration.h"
 #include "tarrowin_ui/Captions.h"
 #include "tarrowin_ui/DialogKeys.h"
+#include "tarrowin_ui/ProgramIcon.h"
 
 namespace tarrowin::ui {
 
@@ -38,6 +39,7 @@ CTarrowinDlg::CTarrowinDlg(const std::string &programFolder) : CTarrowinDlg(prog
 CTarrowinDlg::CTarrowinDlg(const std::string &programFolder, Services services)
     : services_(std::move(services)), station_(context_, services_.sources) {
     setWindowTitle(kResourceCaption);
+    setWindowIcon(ProgramIcon());
     context_.time = services_.time;
     station_.SetSink(&sink_);
     if (!services_.prompt) {

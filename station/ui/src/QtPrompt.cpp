@@ -16,7 +16,7 @@ bool QtPrompt::WarningYesNo(const std::string &text) {
            QMessageBox::Yes;
 }
 
-void QtPrompt::Notice(const std::string &text) { QMessageBox::information(owner_, kPromptTitle, Q(text)); }
+void QtPrompt::Notice(const std::string &text) { Message(kPromptTitle, text); }
 
 void QtPrompt::Message(const std::string &title, const std::string &text) {
     QMessageBox box(QMessageBox::NoIcon, Q(title), Q(text), QMessageBox::Ok, owner_);

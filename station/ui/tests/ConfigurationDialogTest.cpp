@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "MessageBoxCatcher.h"
 #include "kestrant/ImageInfo.h"
 #include "kestrant/ProfileWriter.h"
 #include "tarrowin/ControlIds.h"
@@ -12,6 +13,7 @@
 #include "tarrowin_fakes/Texts.h"
 #include "tarrowin_ui/CConfiguration.h"
 #include "tarrowin_ui/Captions.h"
+#include "tarrowin_ui/QtPrompt.h"
 #include "vrdn/testing/TempDir.h"
 
 namespace tarrowin::ui {
@@ -81,6 +83,26 @@ TEST_F(ConfigurationDialogTest, ApplyWritesWhatTheWidgetsShow) {
     EXPECT_EQ(Read("Image", "PATH"), app.Path().string() + "/A/X");
     EXPECT_EQ(Read("Image", "AP"), "/profile/a.xml");
     EXPECT_EQ(Read("Default", "language"), "/lng/English.lng");
+}
+
+TEST_F(ConfigurationDialogTest, SelectOneIsAPlainBoxWithoutIcon) {
+    QtPrompt boxes;
+    CConfiguration shown(table, boxes, files);
+    shown.show();
+    QApplication::processEvents();
+    shown.PostChoices().setExclusive(false);
+    for (QAbstractButton *button : shown.PostChoices().buttons()) {
+        button->setChecked(false);
+    }
+    shown.PostChoices().setExclusive(true);
+    MessageBoxCatcher catcher;
+    shown.Apply().click();
+    ASSERT_TRUE(catcher.Shown().has_value());
+    EXPECT_EQ(catcher.Shown()->text, "select one");
+    EXPECT_EQ(catcher.Shown()->icon, QMessageBox::NoIcon);
+    EXPECT_FALSE(catcher.Shown()->hasPixmap);
+    EXPECT_EQ(catcher.Shown()->buttons, QMessageBox::Ok);
+    EXPECT_EQ(Read("Default", "PostDownload"), "0");
 }
 
 TEST_F(ConfigurationDialogTest, ABrokenLanguageIsRefused) {

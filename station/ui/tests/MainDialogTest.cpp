@@ -146,6 +146,18 @@ TEST_F(MainDialogTest, CaptionMenuAndAbout) {
     EXPECT_EQ(Dialog().AboutAction().text(), "&About Tarrowin...");
 }
 
+TEST_F(MainDialogTest, WindowAndAboutBoxShowTheProgramIcon) {
+    const QIcon icon = Dialog().windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.pixmap(16, 16).size(), QSize(16, 16));
+    EXPECT_EQ(icon.pixmap(32, 32).size(), QSize(32, 32));
+    CAboutDlg about;
+    const QPixmap shown = about.Icon().pixmap();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.size(), QSize(32, 32));
+    EXPECT_EQ(shown.toImage(), icon.pixmap(32, 32).toImage());
+}
+
 TEST_F(MainDialogTest, MenuKeepsItsTextsWithoutThem) {
     WriteLanguage("");
     EXPECT_EQ(Dialog().SettingsMenu().title(), "Settings");

@@ -1,5 +1,5 @@
 #pragma once
-// The About box.
+// The About box: the program icon, the version text, a line and OK.
 
 #include <QDialog>
 #include <QLabel>
@@ -11,9 +11,11 @@ class CAboutDlg : public QDialog {
 public:
     explicit CAboutDlg(QWidget *parent = nullptr);
     QLabel &VersionText() { return *version_; }
+    QLabel &Icon() { return *icon_; }
 
 private:
     QLabel *version_ = nullptr;
+    QLabel *icon_ = nullptr;
 };
 
 } // namespace tarrowin::ui

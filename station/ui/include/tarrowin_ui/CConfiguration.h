@@ -35,6 +35,7 @@ public:
     CReadOnlyEdit &Hint() { return *hint_; }
     QPushButton &Apply() { return *apply_; }
     QAbstractButton *PostButton(int choice) { return post_.button(choice); }
+    QButtonGroup &PostChoices() { return post_; }
 
     void OnApply();
 
