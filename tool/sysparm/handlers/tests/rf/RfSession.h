@@ -41,7 +41,7 @@ Printed PrintImage(CompileSession &session, int type, const std::string &image);
 // Compiles a source (no-fail), prints its image (5 independent, 6
 // dependent) and checks texts that must and must not appear.
 struct PrintCase {
-    const char *source;
+    std::string source;
     int type;
     std::vector<std::string> present;
     std::vector<std::string> absent;
