@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -115,9 +116,15 @@ void CheckLineCase(CompileSession &session, const LineCase &c) {
             << what << "\n"
             << strict.report;
     }
-    const auto base = session.Compile(prelude, c.image, true);
+    // The prelude's own image, compiled once per prelude and image.
+    static std::map<std::pair<std::string, int>, std::string> bases;
+    auto [known, fresh] = bases.try_emplace({prelude, c.image});
+    if (fresh) {
+        known->second = session.Compile(prelude, c.image, true).image;
+    }
+    const std::string &base = known->second;
     const auto after = session.Compile(prelude + c.line + "\n", c.image, true);
-    ExpectOnlyChanged(base.image, after.image, ParseExpectations(c.expect), c.image, what);
+    ExpectOnlyChanged(base, after.image, ParseExpectations(c.expect), c.image, what);
 }
 
 Printed PrintImage(CompileSession &session, int type, const std::string &image) {

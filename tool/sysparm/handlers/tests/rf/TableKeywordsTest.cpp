@@ -105,7 +105,8 @@ TEST(TableKeywords, PrintForms) {
     const PrintCase cases[] = {
         {"PCM_DL_FILTER 0 2 1 2 3 4 5\nSIDETONE_FILTER 2 1 1 2 3 4 5\nPCM_FILTER_ENABLE" + Numbers(1, 18) +
              "\nCAL_ADC_TEMP 1 -2 3\nCAL_TEMP_DELTA 1 2\nAUDIO_ALIGN_IN 1 159\nTXSCALE_VOLTS 1 2 3\n"
-             "TXSCALE_TABLE PCS 8PSK 3 2 -127 0 127\nTXSCALE_TABLE_SELECT DCS GMSK 0 1 2 0 1 2 0 1 2 0 1 2 0 1 2 0 1 2 "
+             "TXSCALE_TABLE PCS 8PSK 3 2 -127 0 127\nTXSCALE_TABLE_SELECT DCS GMSK 0 1 2 0 1 2 0 1 2 0 1 2 0 "
+             "1 2 0 1 2 "
              "2\nBATT_TEMP_TABLE 1 2 3 4 5\nRFIC VDX5812\nTX_OLC_PARM PCS 18 1 2\n",
          5,
          {"PCM_DL_FILTER\t0\t1\t0x0000\t0x0000\t0x0000\t0x0000\t0x0000\n"
@@ -118,13 +119,16 @@ TEST(TableKeywords, PrintForms) {
           "AUDIO_ALIGN_IN\t1\t159\n", "TXSCALE_VOLTS\t0x0001\t0x0002\t0x0003\n",
           "\nTXSCALE_TABLE\tPCS\t8PSK\t3\t2\t-127\t0\t127\n",
           "\nTXSCALE_TABLE_SELECT\tDCS\tGMSK\t0\t1\t2\t0\t1\t2\t0\t1\t2\t0\t1\t2\t0\t1\t2\t0\t1\t2\t2\t\n",
-          "BATT_TEMP_TABLE\t0x1\t0x2\t0x3\t0x4\t0x5\t\n", "BATT_LEVEL_TABLE\t\n", "TX_OLC_PARM\tPCS\t18\t1\t2\n\n"},
+          "BATT_TEMP_TABLE\t0x1\t0x2\t0x3\t0x4\t0x5\t\n", "BATT_LEVEL_TABLE\t\n",
+          "TX_OLC_PARM\tPCS\t18\t1\t2\n\n"},
          {}},
-        {"RXLEV_COMP 5 -3\nTX_DB_CONVERT GSM GMSK 1 2 3\nRFIC VDX5812\nTXOLC_CONVERT_8PSK DCS HI_BIAS 1 2\n", 6,
+        {"RXLEV_COMP 5 -3\nTX_DB_CONVERT GSM GMSK 1 2 3\nRFIC VDX5812\nTXOLC_CONVERT_8PSK DCS HI_BIAS 1 2\n",
+         6,
          {"//" + std::string(77, '*') + "\n// RxLev Compensation Table\n", "RXLEV_COMP\t5\t-3\n",
           "RXLEV_COMP\t970\t0\n\n//" + std::string(77, '*') + "\n\n",
           "TX_DB_CONVERT\tGSM\tGMSK\t0x0001\t0x0002\t0x0003\t0x0000\t",
-          "TX_DB_CONVERT\tPCS\t8PSK\t0x0000\t0x0000\t0x0000\t0x0000\t0x0000\t0x0000\t0x0000\t0x0000\t0x0000\t0x0000"
+          "TX_DB_"
+          "CONVERT\tPCS\t8PSK\t0x0000\t0x0000\t0x0000\t0x0000\t0x0000\t0x0000\t0x0000\t0x0000\t0x0000\t0x0000"
           "\t0x0000\t0x0000\t0x0000\t0x0000\t0x0000\t0x0000\t\n",
           "\nTXOLC_CONVERT_8PSK\tDCS\tHI_BIAS\t0x1\t0x2\t0x0\t", "\nTXOLC_CONVERT_8PSK\tPCS\tHI_BIAS\t"},
          {}},
