@@ -122,5 +122,23 @@ TEST(IdentityKeywords, PrintForms) {
     }
 }
 
+// Conditional rows follow the RFIC and MSTYPE lines read before them.
+TEST(IdentityKeywords, ConditionalRowsFollowChipAndType) {
+    const LineCase cases[] = {
+        {"RFIC VDX5812\n", "CDAC_SHIFT 1 2", 3, 1, 2, ""},
+        {"RFIC VDX5812\n", "CDAC_SHIFT 5", 0, 0, 1, "34904: 05 00"},
+        {"RFIC SKYWORKS\n", "CDAC_SHIFT 5", 12, 0, 1, ""},
+        {"MSTYPE PC_CARD\n", "BATT_HYSTERESIS 5", 13, 0, 1, ""},
+        {"MSTYPE PC_CARD\nMSTYPE HANDSET\n", "BATT_HYSTERESIS 5", 0, 0, 1, "26990: 05 00"},
+    };
+    CompileSession session;
+    for (const auto &c : cases) {
+        CheckLineCase(session, c);
+    }
+    EXPECT_NE(session.Compile("RFIC VDX5812\nCDAC_SHIFT 1 2\n")
+                  .report.find("Token 1 -- Number of parameters for keyword is not 1.\n"),
+              std::string::npos);
+}
+
 } // namespace
 } // namespace sysparm_test
