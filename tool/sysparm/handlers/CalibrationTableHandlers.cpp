@@ -41,28 +41,12 @@ uint32_t ScaleEntry(uint16_t band, uint16_t modulation, uint16_t volt, uint16_t 
     return kTxScaleTable + 4u * (((2u * band + modulation) * kScaleSteps + volt) * kScaleSteps + temp);
 }
 
-// TXSCALE_TABLE_SELECT: signed bytes [band][modulation][19].
-constexpr uint32_t kTxScaleSelect = 26498;
-uint32_t SelectByte(uint16_t band, uint16_t modulation, uint16_t level) {
-    return kTxScaleSelect + (2u * band + modulation) * kPowerLevels + level;
-}
-
 struct BattRow {
     const char *name;
     uint32_t countOffset;
     int entries;
 };
 constexpr BattRow kBattTables[] = {{"BATT_LEVEL_TABLE", 26968, 10}, {"BATT_TEMP_TABLE", 26996, 20}};
-
-// Band and modulation from tokens 0 and 1, or from keys 0 and 1 in a get.
-int BandModulation(HandlerCall &call, uint16_t *band, uint16_t *modulation) {
-    if (call.Op() == PARMOP_GET) {
-        const int status = call.KeyNamed(band, 0, kBandNames);
-        return status == TOKENSTATUS_GOOD ? call.KeyNamed(modulation, 1, kModulationNames) : status;
-    }
-    const int status = call.Named(band, 0, kBandNames);
-    return status == TOKENSTATUS_GOOD ? call.Named(modulation, 1, kModulationNames) : status;
-}
 
 // Values stored one by one as they convert (a failed one as 0 or as the
 // value before it); the first failure is returned.
@@ -86,20 +70,13 @@ int StoreEachValue(HandlerCall &call, int first, int n, int32_t lo, int32_t hi, 
 int CheckSetCount(HandlerCall &call, int wanted) {
     return call.Op() == PARMOP_SET ? call.RequireCount(wanted) : TOKENSTATUS_GOOD;
 }
-} // namespace
-
-int Process_CAL_ADC_TEMP(CompilerState &state, int, uint16_t row, char **tokens, int count, void *context) {
-    HandlerCall call(state, row, tokens, count, context);
-    const AdcTempRow *list = RowFor<AdcTempRow>(kAdcTemps, call.Name());
-    if (list == nullptr) {
-        return TOKENSTATUS_GOOD;
-    }
+int CalAdcTemp(HandlerCall &call, const AdcTempRow &list) {
     ImageView image = call.Independent();
     if (call.Op() == PARMOP_PARSE) {
         if (call.Count() > kAdcTempPerLine) {
             return call.Fail(TOKENSTATUS_TOO_MANY_PARMS, kAdcTempPerLine);
         }
-        uint16_t &position = state.lists.*(list->position);
+        uint16_t &position = call.state.lists.*(list.position);
         int16_t value = 0;
         for (int i = 0; i < call.Count(); ++i) {
             if (position >= kAdcTempValues) {
@@ -107,7 +84,7 @@ int Process_CAL_ADC_TEMP(CompilerState &state, int, uint16_t row, char **tokens,
             }
             // A value that does not convert is still appended.
             const int status = call.S16(&value, i, -32768, 32767);
-            image.PutS16(list->offset + 2u * position, value);
+            image.PutS16(list.offset + 2u * position, value);
             ++position;
             if (status != TOKENSTATUS_GOOD) {
                 return status;
@@ -120,12 +97,106 @@ int Process_CAL_ADC_TEMP(CompilerState &state, int, uint16_t row, char **tokens,
             std::fprintf(call.Out(), "%s\t", call.Name());
             for (uint16_t i = 0; i < kAdcTempPerLine; ++i) {
                 std::fprintf(call.Out(), "%d\t",
-                             image.GetS16(list->offset + 2u * (line * kAdcTempPerLine + i)).value_or(0));
+                             image.GetS16(list.offset + 2u * (line * kAdcTempPerLine + i)).value_or(0));
             }
             std::fputs("\n", call.Out());
         }
     }
     return TOKENSTATUS_GOOD;
+}
+
+int AudioAlign(HandlerCall &call, const PairRow &pair) {
+    ImageView image = call.Independent();
+    if (call.Op() == PARMOP_PARSE) {
+        uint16_t first = 0;
+        uint16_t second = 0;
+        int status = call.U16(&first, 0, 0, 159);
+        status = status == TOKENSTATUS_GOOD ? call.U16(&second, 1, 0, 159) : status;
+        if (status == TOKENSTATUS_GOOD) {
+            image.PutU16(pair.offset, first);
+            image.PutU16(pair.offset + 2, second);
+        }
+        return status;
+    }
+    if (call.Op() == PARMOP_PRINT) {
+        std::fprintf(call.Out(), "%s\t%u\t%u\n", call.Name(), image.GetU16(pair.offset).value_or(0),
+                     image.GetU16(pair.offset + 2).value_or(0));
+    }
+    return TOKENSTATUS_GOOD;
+}
+
+int TxscaleWords(HandlerCall &call, const PairRow &words) {
+    ImageView image = call.Independent();
+    switch (call.Op()) {
+    case PARMOP_PARSE:
+    case PARMOP_SET: {
+        if (const int status = CheckSetCount(call, kTxScaleWordCount); status != TOKENSTATUS_GOOD) {
+            return status;
+        }
+        std::array<uint16_t, kTxScaleWordCount> values{};
+        for (int i = 0; i < kTxScaleWordCount; ++i) {
+            if (const int status = call.U16(&values[static_cast<std::size_t>(i)], i, 0, 0xFFFF);
+                status != TOKENSTATUS_GOOD) {
+                return status;
+            }
+        }
+        for (uint32_t i = 0; i < kTxScaleWordCount; ++i) {
+            image.PutU16(words.offset + 2u * i, values[i]);
+        }
+        return TOKENSTATUS_GOOD;
+    }
+    case PARMOP_PRINT:
+        std::fputs(call.Name(), call.Out());
+        for (uint32_t i = 0; i < kTxScaleWordCount; ++i) {
+            std::fprintf(call.Out(), "\t0x%04X", image.GetU16(words.offset + 2u * i).value_or(0));
+        }
+        std::fputs("\n", call.Out());
+        return TOKENSTATUS_GOOD;
+    case PARMOP_GET: {
+        AnswerWriter answer = call.Answer(0);
+        for (uint32_t i = 0; i < kTxScaleWordCount; ++i) {
+            answer.U16(image.GetU16(words.offset + 2u * i).value_or(0));
+        }
+        return TOKENSTATUS_GOOD;
+    }
+    default:
+        return TOKENSTATUS_GOOD;
+    }
+}
+
+int BattTable(HandlerCall &call, const BattRow &table) {
+    ImageView image = call.Independent();
+    if (call.Op() == PARMOP_PARSE) {
+        if (call.Count() > table.entries) {
+            return call.Fail(TOKENSTATUS_TOO_MANY_PARMS, table.entries);
+        }
+        std::vector<uint16_t> values(static_cast<std::size_t>(call.Count()));
+        for (int i = 0; i < call.Count(); ++i) {
+            if (const int status = call.U16(&values[static_cast<std::size_t>(i)], i, 0, 0xFFFF);
+                status != TOKENSTATUS_GOOD) {
+                return status;
+            }
+        }
+        image.PutU16(table.countOffset, static_cast<uint16_t>(values.size()));
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            image.PutU16(table.countOffset + 2u + 2u * static_cast<uint32_t>(i), values[i]);
+        }
+        return TOKENSTATUS_GOOD;
+    }
+    if (call.Op() == PARMOP_PRINT) {
+        const uint16_t stored = image.GetU16(table.countOffset).value_or(0);
+        std::fprintf(call.Out(), "%s\t", call.Name());
+        for (uint32_t i = 0; i < stored && i < static_cast<uint32_t>(table.entries); ++i) {
+            std::fprintf(call.Out(), "0x%x\t", image.GetU16(table.countOffset + 2u + 2u * i).value_or(0));
+        }
+        std::fputs("\n", call.Out());
+    }
+    return TOKENSTATUS_GOOD;
+}
+} // namespace
+
+int Process_CAL_ADC_TEMP(CompilerState &state, int, uint16_t row, char **tokens, int count, void *context) {
+    return ForRow<AdcTempRow>(state, row, tokens, count, context, kAdcTemps, CalAdcTemp);
 }
 
 int Process_CAL_TEMP_DELTA(CompilerState &state, int, uint16_t row, char **tokens, int count, void *context) {
@@ -158,72 +229,11 @@ int Process_CAL_TEMP_DELTA(CompilerState &state, int, uint16_t row, char **token
 }
 
 int Process_AUDIO_ALIGN(CompilerState &state, int, uint16_t row, char **tokens, int count, void *context) {
-    HandlerCall call(state, row, tokens, count, context);
-    const PairRow *pair = RowFor<PairRow>(kAudioAligns, call.Name());
-    if (pair == nullptr) {
-        return TOKENSTATUS_GOOD;
-    }
-    ImageView image = call.Independent();
-    if (call.Op() == PARMOP_PARSE) {
-        uint16_t first = 0;
-        uint16_t second = 0;
-        int status = call.U16(&first, 0, 0, 159);
-        status = status == TOKENSTATUS_GOOD ? call.U16(&second, 1, 0, 159) : status;
-        if (status == TOKENSTATUS_GOOD) {
-            image.PutU16(pair->offset, first);
-            image.PutU16(pair->offset + 2, second);
-        }
-        return status;
-    }
-    if (call.Op() == PARMOP_PRINT) {
-        std::fprintf(call.Out(), "%s\t%u\t%u\n", call.Name(), image.GetU16(pair->offset).value_or(0),
-                     image.GetU16(pair->offset + 2).value_or(0));
-    }
-    return TOKENSTATUS_GOOD;
+    return ForRow<PairRow>(state, row, tokens, count, context, kAudioAligns, AudioAlign);
 }
 
 int Process_TXSCALE_WORDS(CompilerState &state, int, uint16_t row, char **tokens, int count, void *context) {
-    HandlerCall call(state, row, tokens, count, context);
-    const PairRow *words = RowFor<PairRow>(kTxScaleWords, call.Name());
-    if (words == nullptr) {
-        return TOKENSTATUS_GOOD;
-    }
-    ImageView image = call.Independent();
-    switch (call.Op()) {
-    case PARMOP_PARSE:
-    case PARMOP_SET: {
-        if (const int status = CheckSetCount(call, kTxScaleWordCount); status != TOKENSTATUS_GOOD) {
-            return status;
-        }
-        std::array<uint16_t, kTxScaleWordCount> values{};
-        for (int i = 0; i < kTxScaleWordCount; ++i) {
-            if (const int status = call.U16(&values[static_cast<std::size_t>(i)], i, 0, 0xFFFF);
-                status != TOKENSTATUS_GOOD) {
-                return status;
-            }
-        }
-        for (uint32_t i = 0; i < kTxScaleWordCount; ++i) {
-            image.PutU16(words->offset + 2u * i, values[i]);
-        }
-        return TOKENSTATUS_GOOD;
-    }
-    case PARMOP_PRINT:
-        std::fputs(call.Name(), call.Out());
-        for (uint32_t i = 0; i < kTxScaleWordCount; ++i) {
-            std::fprintf(call.Out(), "\t0x%04X", image.GetU16(words->offset + 2u * i).value_or(0));
-        }
-        std::fputs("\n", call.Out());
-        return TOKENSTATUS_GOOD;
-    case PARMOP_GET: {
-        AnswerWriter answer = call.Answer(0);
-        for (uint32_t i = 0; i < kTxScaleWordCount; ++i) {
-            answer.U16(image.GetU16(words->offset + 2u * i).value_or(0));
-        }
-        return TOKENSTATUS_GOOD;
-    }
-    default:
-        return TOKENSTATUS_GOOD;
-    }
+    return ForRow<PairRow>(state, row, tokens, count, context, kTxScaleWords, TxscaleWords);
 }
 
 int Process_TXSCALE_TABLE(CompilerState &state, int, uint16_t row, char **tokens, int count, void *context) {
@@ -237,7 +247,7 @@ int Process_TXSCALE_TABLE(CompilerState &state, int, uint16_t row, char **tokens
         uint16_t volt = 0;
         uint16_t temp = 0;
         int status = CheckSetCount(call, 4 + kScaleValues);
-        status = status == TOKENSTATUS_GOOD ? BandModulation(call, &band, &modulation) : status;
+        status = status == TOKENSTATUS_GOOD ? call.BandAndKind(&band, &modulation, kModulationNames) : status;
         status = status == TOKENSTATUS_GOOD ? call.U16(&volt, 2, 0, kScaleSteps - 1) : status;
         status = status == TOKENSTATUS_GOOD ? call.U16(&temp, 3, 0, kScaleSteps - 1) : status;
         if (status != TOKENSTATUS_GOOD) {
@@ -266,7 +276,8 @@ int Process_TXSCALE_TABLE(CompilerState &state, int, uint16_t row, char **tokens
         }
         return TOKENSTATUS_GOOD;
     case PARMOP_GET: {
-        if (const int status = BandModulation(call, &band, &modulation); status != TOKENSTATUS_GOOD) {
+        if (const int status = call.BandAndKind(&band, &modulation, kModulationNames);
+            status != TOKENSTATUS_GOOD) {
             return status;
         }
         AnswerWriter answer = call.Answer(2);
@@ -284,87 +295,8 @@ int Process_TXSCALE_TABLE(CompilerState &state, int, uint16_t row, char **tokens
     }
 }
 
-int Process_TXSCALE_TABLE_SELECT(CompilerState &state, int, uint16_t row, char **tokens, int count,
-                                 void *context) {
-    HandlerCall call(state, row, tokens, count, context);
-    ImageView image = call.Independent();
-    uint16_t band = 0;
-    uint16_t modulation = 0;
-    switch (call.Op()) {
-    case PARMOP_PARSE:
-    case PARMOP_SET: {
-        int status = CheckSetCount(call, 2 + kPowerLevels);
-        status = status == TOKENSTATUS_GOOD ? BandModulation(call, &band, &modulation) : status;
-        if (status != TOKENSTATUS_GOOD) {
-            return status;
-        }
-        return StoreEachValue(call, 2, kPowerLevels, 0, 2, [&](int i, int16_t value) {
-            image.PutU8(SelectByte(band, modulation, static_cast<uint16_t>(i)), static_cast<uint8_t>(value));
-        });
-    }
-    case PARMOP_PRINT:
-        for (band = 0; band < kBands; ++band) {
-            std::fputs("\n", call.Out());
-            for (modulation = 0; modulation < kModulations; ++modulation) {
-                std::fprintf(call.Out(), "%s\t%s\t%s\t", call.Name(), kBandNames[band].name,
-                             kModulationNames[modulation].name);
-                for (uint16_t level = 0; level < kPowerLevels; ++level) {
-                    std::fprintf(
-                        call.Out(), "%d\t",
-                        static_cast<int8_t>(image.GetU8(SelectByte(band, modulation, level)).value_or(0)));
-                }
-                std::fputs("\n", call.Out());
-            }
-        }
-        return TOKENSTATUS_GOOD;
-    case PARMOP_GET: {
-        if (const int status = BandModulation(call, &band, &modulation); status != TOKENSTATUS_GOOD) {
-            return status;
-        }
-        AnswerWriter answer = call.Answer(2);
-        for (uint16_t level = 0; level < kPowerLevels; ++level) {
-            answer.U8(image.GetU8(SelectByte(band, modulation, level)).value_or(0));
-        }
-        return TOKENSTATUS_GOOD;
-    }
-    default:
-        return TOKENSTATUS_GOOD;
-    }
-}
-
 int Process_BATT_TABLE(CompilerState &state, int, uint16_t row, char **tokens, int count, void *context) {
-    HandlerCall call(state, row, tokens, count, context);
-    const BattRow *table = RowFor<BattRow>(kBattTables, call.Name());
-    if (table == nullptr) {
-        return TOKENSTATUS_GOOD;
-    }
-    ImageView image = call.Independent();
-    if (call.Op() == PARMOP_PARSE) {
-        if (call.Count() > table->entries) {
-            return call.Fail(TOKENSTATUS_TOO_MANY_PARMS, table->entries);
-        }
-        std::vector<uint16_t> values(static_cast<std::size_t>(call.Count()));
-        for (int i = 0; i < call.Count(); ++i) {
-            if (const int status = call.U16(&values[static_cast<std::size_t>(i)], i, 0, 0xFFFF);
-                status != TOKENSTATUS_GOOD) {
-                return status;
-            }
-        }
-        image.PutU16(table->countOffset, static_cast<uint16_t>(values.size()));
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            image.PutU16(table->countOffset + 2u + 2u * static_cast<uint32_t>(i), values[i]);
-        }
-        return TOKENSTATUS_GOOD;
-    }
-    if (call.Op() == PARMOP_PRINT) {
-        const uint16_t stored = image.GetU16(table->countOffset).value_or(0);
-        std::fprintf(call.Out(), "%s\t", call.Name());
-        for (uint32_t i = 0; i < stored && i < static_cast<uint32_t>(table->entries); ++i) {
-            std::fprintf(call.Out(), "0x%x\t", image.GetU16(table->countOffset + 2u + 2u * i).value_or(0));
-        }
-        std::fputs("\n", call.Out());
-    }
-    return TOKENSTATUS_GOOD;
+    return ForRow<BattRow>(state, row, tokens, count, context, kBattTables, BattTable);
 }
 
 } // namespace vrdn::sysparm

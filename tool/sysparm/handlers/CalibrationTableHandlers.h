@@ -7,7 +7,8 @@ namespace vrdn::sysparm {
 
 // Calibration tables: the ADC temperature lists, the temperature deltas,
 // the audio alignment pairs, the transmit scaling by voltage and
-// temperature, and the battery level and temperature tables.
+// temperature (the selector by power level is with
+// the transmit power tables), and the battery level and temperature tables.
 int Process_CAL_ADC_TEMP(CompilerState &state, int keywordId, uint16_t row, char **tokens, int count,
                          void *context);
 int Process_CAL_TEMP_DELTA(CompilerState &state, int keywordId, uint16_t row, char **tokens, int count,
@@ -18,8 +19,6 @@ int Process_TXSCALE_WORDS(CompilerState &state, int keywordId, uint16_t row, cha
                           void *context);
 int Process_TXSCALE_TABLE(CompilerState &state, int keywordId, uint16_t row, char **tokens, int count,
                           void *context);
-int Process_TXSCALE_TABLE_SELECT(CompilerState &state, int keywordId, uint16_t row, char **tokens, int count,
-                                 void *context);
 int Process_BATT_TABLE(CompilerState &state, int keywordId, uint16_t row, char **tokens, int count,
                        void *context);
 

@@ -6,12 +6,10 @@
 namespace vrdn::sysparm {
 
 // GPIO states and delays of the transmitter per band and modulation (the
-// delays also per power-level group) and of the receiver per band and
+// delay tables also per power-level group), and of the receiver per band and
 // receive pattern.
-int Process_TX_GPIO_STATE(CompilerState &state, int keywordId, uint16_t row, char **tokens, int count,
-                          void *context);
-int Process_TX_GPIO_DELAY(CompilerState &state, int keywordId, uint16_t row, char **tokens, int count,
-                          void *context);
+int Process_TX_GPIO(CompilerState &state, int keywordId, uint16_t row, char **tokens, int count,
+                    void *context);
 int Process_RX_GPIO(CompilerState &state, int keywordId, uint16_t row, char **tokens, int count,
                     void *context);
 

@@ -1,6 +1,7 @@
 #include "HandlerCall.h"
 
 #include "ParseStatus.h"
+#include "RfNames.h"
 #include "SysparmKeywordTable.h"
 #include "ValueParsers.h"
 
@@ -64,6 +65,15 @@ int HandlerCall::KeyNamed(uint16_t *value, int index, std::span<const NamedValue
 int HandlerCall::KeyU16(uint16_t *value, int index, int32_t lower, int32_t upper) const {
     const char *key = Key(index);
     return key == nullptr ? TOKENSTATUS_TOO_FEW_PARMS : ParseU16InRange(value, key, lower, upper);
+}
+
+int HandlerCall::BandAndKind(uint16_t *band, uint16_t *kind, std::span<const NamedValue> kinds) {
+    if (Op() == PARMOP_GET) {
+        const int status = KeyNamed(band, 0, kBandNames);
+        return status == TOKENSTATUS_GOOD ? KeyNamed(kind, 1, kinds) : status;
+    }
+    const int status = Named(band, 0, kBandNames);
+    return status == TOKENSTATUS_GOOD ? Named(kind, 1, kinds) : status;
 }
 
 AnswerWriter HandlerCall::Answer(int keys) const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <span>
 
 #include "AnswerWriter.h"
@@ -51,6 +52,10 @@ public:
     int KeyU16(uint16_t *value, int index, int32_t lower, int32_t upper) const;
     AnswerWriter Answer(int keys) const;
 
+    // Band and modulation (or another second list) from value tokens 0 and
+    // 1, or from get keys 0 and 1 in a get.
+    int BandAndKind(uint16_t *band, uint16_t *kind, std::span<const NamedValue> kinds);
+
     // Options: the names, each followed by a blank, and their number.
     int ListOptions(std::span<const NamedValue> names);
     void SetOptionCount(uint8_t count);
@@ -61,5 +66,19 @@ private:
     int count_;
     void *context_;
 };
+
+// Runs body(call, data) for a keyword that has a data row in rows; a row
+// without one does nothing.
+template <typename Row, typename Body>
+int ForRow(CompilerState &state, uint16_t row, char **tokens, int count, void *context,
+           std::span<const Row> rows, Body body) {
+    HandlerCall call(state, row, tokens, count, context);
+    for (const Row &data : rows) {
+        if (std::strcmp(data.name, call.Name()) == 0) {
+            return body(call, data);
+        }
+    }
+    return 0;
+}
 
 } // namespace vrdn::sysparm

@@ -112,15 +112,88 @@ constexpr TrdrRow kTrdrRows[] = {{"TX_TRDR0", 31238, 10, 500, true},
 
 constexpr uint32_t kTaAdjustOffset = 31246;
 constexpr int32_t kTaLimit = 8;
-constexpr uint32_t kAdjustSelectOffset = 42780;
+// Signed bytes [band][modulation][level 19], each 0..2.
+struct LevelSelectRow {
+    const char *name;
+    uint32_t offset;
+    bool storeFailed; // a failed value is stored (as 0) and the rest still read
+    bool bandBreak;   // the print puts a line end before each band
+};
+constexpr LevelSelectRow kLevelSelects[] = {{"TXSCALE_TABLE_SELECT", 26498, true, true},
+                                            {"TX_POWER_ADJUST_SELECT", 42780, false, false}};
 
-uint32_t SelectByte(uint16_t band, uint16_t modulation, uint16_t level) {
-    return kAdjustSelectOffset + (2u * band + modulation) * kPowerLevels + level;
+uint32_t SelectByte(const LevelSelectRow &table, uint16_t band, uint16_t modulation, uint16_t level) {
+    return table.offset + (2u * band + modulation) * kPowerLevels + level;
 }
 
-int BandModulationKeys(HandlerCall &call, uint16_t *band, uint16_t *modulation) {
-    const int status = call.KeyNamed(band, 0, kBandNames);
-    return status == TOKENSTATUS_GOOD ? call.KeyNamed(modulation, 1, kModulationNames) : status;
+int ParseLevelSelect(HandlerCall &call, const LevelSelectRow &table) {
+    if (call.Op() == PARMOP_SET) {
+        if (const int status = call.RequireCount(2 + kPowerLevels); status != TOKENSTATUS_GOOD) {
+            return status;
+        }
+    }
+    uint16_t band = 0;
+    uint16_t modulation = 0;
+    if (const int status = call.BandAndKind(&band, &modulation, kModulationNames);
+        status != TOKENSTATUS_GOOD) {
+        return status;
+    }
+    int first = TOKENSTATUS_GOOD;
+    int position = 0;
+    int16_t value = 0;
+    for (uint16_t level = 0; level < kPowerLevels && (first == TOKENSTATUS_GOOD || table.storeFailed);
+         ++level) {
+        const int status = call.S16(&value, 2 + level, 0, 2);
+        if (status == TOKENSTATUS_GOOD || table.storeFailed) {
+            call.Independent().PutU8(SelectByte(table, band, modulation, level), static_cast<uint8_t>(value));
+        }
+        if (status != TOKENSTATUS_GOOD && first == TOKENSTATUS_GOOD) {
+            first = status;
+            position = level + 4;
+        }
+    }
+    return first == TOKENSTATUS_GOOD ? first : call.Fail(first, position);
+}
+
+int LevelSelect(HandlerCall &call, const LevelSelectRow &table) {
+    const ImageView image = call.Independent();
+    switch (call.Op()) {
+    case PARMOP_PARSE:
+    case PARMOP_SET:
+        return ParseLevelSelect(call, table);
+    case PARMOP_PRINT:
+        for (uint16_t band = 0; band < kBands; ++band) {
+            if (table.bandBreak) {
+                std::fputs("\n", call.Out());
+            }
+            for (uint16_t modulation = 0; modulation < kModulations; ++modulation) {
+                std::fprintf(call.Out(), "%s\t%s\t%s\t", call.Name(), kBandNames[band].name,
+                             kModulationNames[modulation].name);
+                for (uint16_t level = 0; level < kPowerLevels; ++level) {
+                    std::fprintf(call.Out(), "%d\t",
+                                 static_cast<int8_t>(
+                                     image.GetU8(SelectByte(table, band, modulation, level)).value_or(0)));
+                }
+                std::fputs("\n", call.Out());
+            }
+        }
+        return TOKENSTATUS_GOOD;
+    case PARMOP_GET: {
+        uint16_t band = 0;
+        uint16_t modulation = 0;
+        if (const int status = call.BandAndKind(&band, &modulation, kModulationNames);
+            status != TOKENSTATUS_GOOD) {
+            return status;
+        }
+        AnswerWriter answer = call.Answer(2);
+        for (uint16_t level = 0; level < kPowerLevels; ++level) {
+            answer.U8(image.GetU8(SelectByte(table, band, modulation, level)).value_or(0));
+        }
+        return TOKENSTATUS_GOOD;
+    }
+    default:
+        return TOKENSTATUS_GOOD;
+    }
 }
 } // namespace
 
@@ -257,57 +330,8 @@ int Process_TX_TA_ADJUST(CompilerState &state, int, uint16_t row, char **tokens,
     }
 }
 
-int Process_TX_POWER_ADJUST_SELECT(CompilerState &state, int, uint16_t row, char **tokens, int count,
-                                   void *context) {
-    HandlerCall call(state, row, tokens, count, context);
-    ImageView image = call.Independent();
-    uint16_t band = 0;
-    uint16_t modulation = 0;
-    switch (call.Op()) {
-    case PARMOP_SET:
-        if (const int status = call.RequireCount(2 + kPowerLevels); status != TOKENSTATUS_GOOD) {
-            return status;
-        }
-        [[fallthrough]];
-    case PARMOP_PARSE: {
-        int status = call.Named(&band, 0, kBandNames);
-        status = status == TOKENSTATUS_GOOD ? call.Named(&modulation, 1, kModulationNames) : status;
-        for (uint16_t level = 0; level < kPowerLevels && status == TOKENSTATUS_GOOD; ++level) {
-            int16_t value = 0;
-            status = call.S16(&value, 2 + level, 0, 2);
-            if (status == TOKENSTATUS_GOOD) {
-                image.PutU8(SelectByte(band, modulation, level), static_cast<uint8_t>(value));
-            }
-        }
-        return status;
-    }
-    case PARMOP_PRINT:
-        for (band = 0; band < kBands; ++band) {
-            for (modulation = 0; modulation < kModulations; ++modulation) {
-                std::fprintf(call.Out(), "%s\t%s\t%s\t", call.Name(), kBandNames[band].name,
-                             kModulationNames[modulation].name);
-                for (uint16_t level = 0; level < kPowerLevels; ++level) {
-                    std::fprintf(
-                        call.Out(), "%d\t",
-                        static_cast<int8_t>(image.GetU8(SelectByte(band, modulation, level)).value_or(0)));
-                }
-                std::fputs("\n", call.Out());
-            }
-        }
-        return TOKENSTATUS_GOOD;
-    case PARMOP_GET: {
-        if (const int status = BandModulationKeys(call, &band, &modulation); status != TOKENSTATUS_GOOD) {
-            return status;
-        }
-        AnswerWriter answer = call.Answer(2);
-        for (uint16_t level = 0; level < kPowerLevels; ++level) {
-            answer.U8(image.GetU8(SelectByte(band, modulation, level)).value_or(0));
-        }
-        return TOKENSTATUS_GOOD;
-    }
-    default:
-        return TOKENSTATUS_GOOD;
-    }
+int Process_LEVEL_SELECT(CompilerState &state, int, uint16_t row, char **tokens, int count, void *context) {
+    return ForRow<LevelSelectRow>(state, row, tokens, count, context, kLevelSelects, LevelSelect);
 }
 
 } // namespace vrdn::sysparm
