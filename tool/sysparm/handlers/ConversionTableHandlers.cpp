@@ -89,8 +89,7 @@ void PrintRxlev(HandlerCall &call) {
 int ParseConvert(HandlerCall &call, const ConvertRow &table) {
     uint16_t band = 0;
     uint16_t kind = 0;
-    int status = call.Named(&band, 0, kBandNames);
-    status = status == TOKENSTATUS_GOOD ? call.Named(&kind, 1, table.kinds) : status;
+    int status = call.BandAndKind(&band, &kind, table.kinds);
     if (status != TOKENSTATUS_GOOD) {
         return status;
     }
@@ -219,8 +218,7 @@ int Process_CONVERT_TABLE(CompilerState &state, int, uint16_t row, char **tokens
     case PARMOP_GET: {
         uint16_t band = 0;
         uint16_t kind = 0;
-        int status = call.KeyNamed(&band, 0, kBandNames);
-        status = status == TOKENSTATUS_GOOD ? call.KeyNamed(&kind, 1, table->kinds) : status;
+        int status = call.BandAndKind(&band, &kind, table->kinds);
         if (status != TOKENSTATUS_GOOD) {
             return status;
         }

@@ -67,6 +67,18 @@ int ReadGroup(HandlerCall &call, uint16_t *group) {
     return status == TOKENSTATUS_GOOD && *group >= kDelayGroups ? TOKENSTATUS_OUT_OF_RANGE_PARM : status;
 }
 
+// The entry named by band, modulation and (delay tables) group, from the
+// value tokens or the get keys.
+int ReadTxEntry(HandlerCall &call, const TxGpioTable &table, uint32_t *entry) {
+    uint16_t band = 0;
+    uint16_t modulation = 0;
+    uint16_t group = 0;
+    int status = call.BandAndKind(&band, &modulation, kModulationNames);
+    status = status == TOKENSTATUS_GOOD && table.groups > 1 ? ReadGroup(call, &group) : status;
+    *entry = TxEntry(table, band, modulation, group);
+    return status;
+}
+
 // Band, modulation, the group of a delay table, then the values: the first
 // two words of the entry are cleared, a value past its width is refused.
 int ParseTxGpio(HandlerCall &call, const TxGpioTable &table) {
@@ -74,11 +86,8 @@ int ParseTxGpio(HandlerCall &call, const TxGpioTable &table) {
     if (call.Count() < keys + 2) {
         return call.Fail(TOKENSTATUS_TOO_FEW_PARMS, keys + 1);
     }
-    uint16_t band = 0;
-    uint16_t modulation = 0;
-    uint16_t group = 0;
-    int status = call.BandAndKind(&band, &modulation, kModulationNames);
-    status = status == TOKENSTATUS_GOOD && table.groups > 1 ? ReadGroup(call, &group) : status;
+    uint32_t entry = 0;
+    int status = ReadTxEntry(call, table, &entry);
     if (status != TOKENSTATUS_GOOD) {
         return status;
     }
@@ -87,7 +96,6 @@ int ParseTxGpio(HandlerCall &call, const TxGpioTable &table) {
         return call.Fail(TOKENSTATUS_TOO_MANY_PARMS, keys + table.words + 2);
     }
     ImageView image = call.Independent();
-    const uint32_t entry = TxEntry(table, band, modulation, group);
     image.PutU16(entry, 0);
     image.PutU16(entry + 2, 0);
     for (int i = 0; i < values; ++i) {
@@ -156,18 +164,14 @@ int TxGpio(HandlerCall &call, const TxGpioTable &table) {
         PrintTxGpio(call, table);
         return TOKENSTATUS_GOOD;
     case PARMOP_GET: {
-        uint16_t band = 0;
-        uint16_t modulation = 0;
-        uint16_t group = 0;
-        int status = call.BandAndKind(&band, &modulation, kModulationNames);
-        status = status == TOKENSTATUS_GOOD && table.groups > 1 ? ReadGroup(call, &group) : status;
-        if (status != TOKENSTATUS_GOOD) {
+        uint32_t entry = 0;
+        if (const int status = ReadTxEntry(call, table, &entry); status != TOKENSTATUS_GOOD) {
             return status;
         }
         const ImageView image = call.Independent();
         AnswerWriter answer = call.Answer(table.groups > 1 ? 3 : 2);
         for (uint32_t i = 0; i < table.words; ++i) {
-            answer.U16(image.GetU16(TxEntry(table, band, modulation, group) + 2u * i).value_or(0));
+            answer.U16(image.GetU16(entry + 2u * i).value_or(0));
         }
         return TOKENSTATUS_GOOD;
     }

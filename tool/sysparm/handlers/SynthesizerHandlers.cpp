@@ -273,8 +273,7 @@ int Process_TX_OFFSET_SCALE(CompilerState &state, int, uint16_t row, char **toke
         uint16_t band = 0;
         uint16_t modulation = 0;
         std::array<int16_t, 3> values{};
-        int status = call.Named(&band, 0, kBandNames);
-        status = status == TOKENSTATUS_GOOD ? call.Named(&modulation, 1, kModulationNames) : status;
+        int status = call.BandAndKind(&band, &modulation, kModulationNames);
         for (int v = 0; v < offsets->values && status == TOKENSTATUS_GOOD; ++v) {
             status = call.S16(&values[static_cast<std::size_t>(v)], 2 + v, -32768, 32767);
         }
@@ -305,8 +304,7 @@ int Process_TX_OFFSET_SCALE(CompilerState &state, int, uint16_t row, char **toke
     case PARMOP_GET: {
         uint16_t band = 0;
         uint16_t modulation = 0;
-        int status = call.KeyNamed(&band, 0, kBandNames);
-        status = status == TOKENSTATUS_GOOD ? call.KeyNamed(&modulation, 1, kModulationNames) : status;
+        int status = call.BandAndKind(&band, &modulation, kModulationNames);
         if (status != TOKENSTATUS_GOOD) {
             return status;
         }

@@ -38,8 +38,7 @@ int ParseAdjust(HandlerCall &call) {
     uint16_t first = 0;
     uint16_t last = 0;
     std::array<int16_t, kAdjustments> adjust{};
-    int status = call.Named(&band, 0, kBandNames);
-    status = status == TOKENSTATUS_GOOD ? call.Named(&modulation, 1, kModulationNames) : status;
+    int status = call.BandAndKind(&band, &modulation, kModulationNames);
     status = status == TOKENSTATUS_GOOD ? ReadArfcn(call, 2, band, &first) : status;
     status = status == TOKENSTATUS_GOOD ? ReadArfcn(call, 3, band, &last) : status;
     for (int a = 0; a < kAdjustments && status == TOKENSTATUS_GOOD; ++a) {
@@ -88,8 +87,7 @@ void PrintAdjust(HandlerCall &call) {
 int AnswerAdjust(HandlerCall &call) {
     uint16_t band = 0;
     uint16_t modulation = 0;
-    int status = call.KeyNamed(&band, 0, kBandNames);
-    status = status == TOKENSTATUS_GOOD ? call.KeyNamed(&modulation, 1, kModulationNames) : status;
+    int status = call.BandAndKind(&band, &modulation, kModulationNames);
     if (status != TOKENSTATUS_GOOD) {
         return status;
     }

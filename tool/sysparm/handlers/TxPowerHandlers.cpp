@@ -280,8 +280,7 @@ int Process_TX_TA_ADJUST(CompilerState &state, int, uint16_t row, char **tokens,
     case PARMOP_PARSE: {
         uint16_t band = 0;
         uint16_t modulation = 0;
-        int status = call.Named(&band, 0, kBandNames);
-        status = status == TOKENSTATUS_GOOD ? call.Named(&modulation, 1, kModulationNames) : status;
+        int status = call.BandAndKind(&band, &modulation, kModulationNames);
         if (status != TOKENSTATUS_GOOD) {
             return status;
         }

@@ -129,8 +129,7 @@ int AnswerProfile(HandlerCall &call, const ProfileRow &profile) {
     uint16_t band = 0;
     uint16_t modulation = 0;
     uint16_t level = 0;
-    int status = call.KeyNamed(&band, 0, kBandNames);
-    status = status == TOKENSTATUS_GOOD ? call.KeyNamed(&modulation, 1, kModulationNames) : status;
+    int status = call.BandAndKind(&band, &modulation, kModulationNames);
     status =
         status == TOKENSTATUS_GOOD && profile.mixed ? call.KeyU16(&level, 2, 0, kPowerLevels - 1) : status;
     if (status != TOKENSTATUS_GOOD) {

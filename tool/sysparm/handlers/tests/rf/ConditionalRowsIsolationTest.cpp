@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -71,21 +72,19 @@ TEST(ConditionalRowsIsolation, EachRowAfterAChipThatAllowsIt) {
         std::vector<std::string> words(1, row.name);
         words.insert(words.end(), static_cast<std::size_t>(values), TopValue(row));
         ASSERT_EQ(Process(state, words), 0) << row.name;
-        std::vector<std::size_t> changed;
-        for (std::size_t i = 0; i < baseline.size(); ++i) {
-            if (state.area[i] != baseline[i]) {
-                changed.push_back(i);
+        // The first and the last byte the line changed, from both ends.
+        const auto front = std::mismatch(baseline.begin(), baseline.end(), state.area.begin());
+        ASSERT_NE(front.first, baseline.end()) << row.name;
+        const auto back = std::mismatch(baseline.rbegin(), baseline.rend(), state.area.rbegin());
+        const auto lo = static_cast<std::size_t>(front.first - baseline.begin());
+        const auto hi = static_cast<std::size_t>(baseline.rend() - back.first) - 1;
+        const std::size_t imageEnd = lo >= 0x20000 ? 0x20000 + 5910 : 72240;
+        EXPECT_LT(hi, imageEnd) << row.name;
+        EXPECT_LT(hi - lo, ElementBytes(row) * static_cast<uint32_t>(values)) << row.name;
+        for (std::size_t b = lo; b <= hi; ++b) {
+            if (baseline[b] != state.area[b] && !owner.emplace(b, row.name).second) {
+                ADD_FAILURE() << row.name << " and " << owner[b] << " share byte " << b;
             }
-        }
-        ASSERT_FALSE(changed.empty()) << row.name;
-        const bool dependent = changed.front() >= 0x20000;
-        EXPECT_LT(changed.back() - changed.front(), ElementBytes(row) * static_cast<uint32_t>(values))
-            << row.name;
-        EXPECT_EQ(dependent, changed.back() >= 0x20000) << row.name;
-        EXPECT_LT(changed.back(), dependent ? 0x20000u + 5910u : 72240u) << row.name;
-        for (const std::size_t b : changed) {
-            const auto [it, fresh] = owner.emplace(b, row.name);
-            EXPECT_TRUE(fresh) << row.name << " and " << it->second << " share byte " << b;
         }
         ++checked;
     }

@@ -39,10 +39,7 @@ TEST(GpioTimingKeywords, ParseCases) {
         {"", "RX_GPIO_DELAY PCS RRRRR 1 0x10000", 6, 5, 1, "33664: 01 00 00 00"},
         {"", "RX_GPIO_STATE GSM RRRRRR 1 2", 7, 3, 1, ""},
     };
-    CompileSession session;
-    for (const auto &c : cases) {
-        CheckLineCase(session, c);
-    }
+    CheckLineCases(cases);
 }
 
 TEST(GpioTimingKeywords, PrintForms) {
@@ -74,10 +71,7 @@ TEST(GpioTimingKeywords, PrintForms) {
           "0x0000\t0x0000\t0x0000\t0x0000\t0x0000\t0x0000\t0x0000\n\n"},
          {}},
     };
-    CompileSession session;
-    for (const auto &c : cases) {
-        CheckPrintCase(session, c);
-    }
+    CheckPrintCases(cases);
 }
 
 } // namespace

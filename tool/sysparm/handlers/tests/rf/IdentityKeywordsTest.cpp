@@ -72,10 +72,7 @@ TEST(IdentityKeywords, ParseCases) {
         {"", "MS_ON_DEMAND_ATTACH_ALWAYS_ENABLED ENABLE", 0, 0, 1, "72236: 01 00"},
         {"", "DEEP_SLEEP ON", 7, 2, 1, ""},
     };
-    CompileSession session;
-    for (const auto &c : cases) {
-        CheckLineCase(session, c);
-    }
+    CheckLineCases(cases);
 }
 
 TEST(IdentityKeywords, PrintForms) {
@@ -116,10 +113,7 @@ TEST(IdentityKeywords, PrintForms) {
           "PREF_CHAN_MODE\tSPEECH_FULL_RATE_V6\nPREF_CHAN_MODE\tSPEECH_HALF_RATE_V1\n"},
          {"RFIC\t\n"}},
     };
-    CompileSession session;
-    for (const auto &c : cases) {
-        CheckPrintCase(session, c);
-    }
+    CheckPrintCases(cases);
 }
 
 // Conditional rows follow the RFIC and MSTYPE lines read before them.
@@ -131,10 +125,8 @@ TEST(IdentityKeywords, ConditionalRowsFollowChipAndType) {
         {"MSTYPE PC_CARD\n", "BATT_HYSTERESIS 5", 13, 0, 1, ""},
         {"MSTYPE PC_CARD\nMSTYPE HANDSET\n", "BATT_HYSTERESIS 5", 0, 0, 1, "26990: 05 00"},
     };
+    CheckLineCases(cases);
     CompileSession session;
-    for (const auto &c : cases) {
-        CheckLineCase(session, c);
-    }
     EXPECT_NE(session.Compile("RFIC VDX5812\nCDAC_SHIFT 1 2\n")
                   .report.find("Token 1 -- Number of parameters for keyword is not 1.\n"),
               std::string::npos);

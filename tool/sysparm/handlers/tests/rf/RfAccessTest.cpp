@@ -10,22 +10,6 @@
 namespace sysparm_test {
 namespace {
 
-std::string Numbers(int first, int n, const char *separator = " ") {
-    std::string text;
-    for (int i = 0; i < n; ++i) {
-        text += (i == 0 ? "" : separator) + std::to_string(first + i);
-    }
-    return text;
-}
-
-std::string Repeat(const std::string &word, int n) {
-    std::string text;
-    for (int i = 0; i < n; ++i) {
-        text += (i == 0 ? "" : " ") + word;
-    }
-    return text;
-}
-
 // Words 1..n as little-endian hex bytes.
 std::string WordBytes(int first, int n) {
     std::string text;

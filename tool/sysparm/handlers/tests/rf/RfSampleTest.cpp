@@ -20,28 +20,26 @@ TEST(RfSample, CompilesToItsExpectedBytes) {
     CompileSession session;
     const auto ind = session.Compile(GrownSample(), 1);
     ASSERT_EQ(ind.result, 0) << ind.report;
-    ExpectOnlyChanged(
-        ind.image, ind.image,
-        ParseExpectations("44344: 0B 00; 44444: 00 00; 23600: 10 32 04 00 00 00 00 00;"
-                          "23624: 10 32 54 76 98 00 00 00; 24284: 64 00 47 01; 24316: 01 00;"
-                          "27200: 01 00; 27504: 02 00; 28112: 04 00; 28416: 03 00; 28720: 05 00;"
-                          "29024: 32 21; 29328: 01 00; 38896: FF 00 01 00 FF 00 01; 38936: FF 00 01;"
-                          "38940: 00 00 00; 40988: 00 00 00 00 FF 00 01; 41084: FF 00 01 00 00 00 00;"
-                          "2: 41 63 6D 65 20 4D 6F 62 69 6C 65 00; 17144: 00 00 00 01 01 00 00 00;"
-                          "17152: 00 00 02 01 03 00 01 00; 23544: 0C 00; 23896: 00 00 00 80;"
-                          // RF_WAKEUP_SIZE of the core sample shares the count word.
-                          "24086: 07 00"),
-        1, "independent facts");
+    ExpectBytes(ind.image,
+                ("44344: 0B 00; 44444: 00 00; 23600: 10 32 04 00 00 00 00 00;"
+                 "23624: 10 32 54 76 98 00 00 00; 24284: 64 00 47 01; 24316: 01 00;"
+                 "27200: 01 00; 27504: 02 00; 28112: 04 00; 28416: 03 00; 28720: 05 00;"
+                 "29024: 32 21; 29328: 01 00; 38896: FF 00 01 00 FF 00 01; 38936: FF 00 01;"
+                 "38940: 00 00 00; 40988: 00 00 00 00 FF 00 01; 41084: FF 00 01 00 00 00 00;"
+                 "2: 41 63 6D 65 20 4D 6F 62 69 6C 65 00; 17144: 00 00 00 01 01 00 00 00;"
+                 "17152: 00 00 02 01 03 00 01 00; 23544: 0C 00; 23896: 00 00 00 80;"
+                 // RF_WAKEUP_SIZE of the core sample shares the count word.
+                 "24086: 07 00"),
+                "independent facts");
     EXPECT_EQ(Le16(ind.image, 71652), 0x0203); // the core sample's lines are read too
 
     const auto dep = session.Compile(GrownSample(), 2);
     ASSERT_EQ(dep.result, 0) << dep.report;
-    ExpectOnlyChanged(
-        dep.image, dep.image,
-        ParseExpectations("2: 10 32 54 76 98 10 32 04 00; 5904: 07 00;"
-                          "5894: 30 25 90 09 00 00 10 07 00; 5906: 00 00; 5884: 00 A0 C6 FF 12 34;"
-                          "4916: FD; 532: 01 00 02 00 03 00"),
-        2, "dependent facts");
+    ExpectBytes(dep.image,
+                ("2: 10 32 54 76 98 10 32 04 00; 5904: 07 00;"
+                 "5894: 30 25 90 09 00 00 10 07 00; 5906: 00 00; 5884: 00 A0 C6 FF 12 34;"
+                 "4916: FD; 532: 01 00 02 00 03 00"),
+                "dependent facts");
 }
 
 // Moves the chip and type lines to the front: conditional rows print before them.

@@ -127,6 +127,43 @@ void CheckLineCase(CompileSession &session, const LineCase &c) {
     ExpectOnlyChanged(base, after.image, ParseExpectations(c.expect), c.image, what);
 }
 
+void CheckLineCases(std::span<const LineCase> cases) {
+    CompileSession session;
+    for (const LineCase &c : cases) {
+        CheckLineCase(session, c);
+    }
+}
+
+void CheckPrintCases(std::span<const PrintCase> cases) {
+    CompileSession session;
+    for (const PrintCase &c : cases) {
+        CheckPrintCase(session, c);
+    }
+}
+
+void ExpectBytes(const std::string &image, const std::string &spec, const std::string &what) {
+    for (const auto &[offset, bytes] : ParseExpectations(spec)) {
+        ASSERT_LE(offset + bytes.size(), image.size()) << what;
+        EXPECT_EQ(Hex(image.substr(offset, bytes.size())), Hex(bytes)) << what << " at " << offset;
+    }
+}
+
+std::string Numbers(int first, int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) {
+        text += (i == 0 ? "" : " ") + std::to_string(first + i);
+    }
+    return text;
+}
+
+std::string Repeat(const std::string &word, int times, const char *separator) {
+    std::string text;
+    for (int i = 0; i < times; ++i) {
+        text += (i == 0 ? "" : separator) + word;
+    }
+    return text;
+}
+
 Printed PrintImage(CompileSession &session, int type, const std::string &image) {
     static int serial = 0;
     const std::string imageFile = session.Write("print" + std::to_string(++serial) + ".bin", image).string();

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,7 @@ struct LineCase {
     const char *expect;
 };
 void CheckLineCase(CompileSession &session, const LineCase &c);
+void CheckLineCases(std::span<const LineCase> cases);
 
 // The text of printing an image file (type 5..8) with no-fail.
 struct Printed {
@@ -47,6 +49,14 @@ struct PrintCase {
     std::vector<std::string> absent;
 };
 void CheckPrintCase(CompileSession &session, const PrintCase &c);
+void CheckPrintCases(std::span<const PrintCase> cases);
+
+// The bytes of an image at the offsets of a "offset: hex ...; ..." list.
+void ExpectBytes(const std::string &image, const std::string &spec, const std::string &what);
+
+// Texts for case tables: numbers first.. in a row, and a word or line repeated.
+std::string Numbers(int first, int n);
+std::string Repeat(const std::string &word, int times, const char *separator = " ");
 
 // Compiles a source as the whole area and loads it for get and set.
 void LoadArea(CompileSession &session, const std::string &source);

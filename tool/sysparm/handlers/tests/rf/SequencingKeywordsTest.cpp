@@ -7,16 +7,8 @@
 namespace sysparm_test {
 namespace {
 
-std::string Repeat(const std::string &line, int times) {
-    std::string text;
-    for (int i = 0; i < times; ++i) {
-        text += line + "\n";
-    }
-    return text;
-}
-
 TEST(SequencingKeywords, CommandListCases) {
-    const std::string full = Repeat("DELAY INITONLY 1", 800);
+    const std::string full = Repeat("DELAY INITONLY 1\n", 800, "");
     const LineCase cases[] = {
         {"", "READ INITONLY 1 2", 0, 0, 1, "17144: 00 00 01 00 02 00 00 00; 23544: 01 00"},
         {"", "PRAM_WRITE DUALBAND_PCS 3 4", 0, 0, 1, "17144: 03 00 03 00 04 00 03 00; 23544: 01 00"},
@@ -30,10 +22,7 @@ TEST(SequencingKeywords, CommandListCases) {
         {"", "RF_DELAY INITONLY x", 7, 3, 1, ""},
         {full.c_str(), "WRITE ANYBAND 1 2", 8, 1, 1, ""},
     };
-    CompileSession session;
-    for (const auto &c : cases) {
-        CheckLineCase(session, c);
-    }
+    CheckLineCases(cases);
 }
 
 // Start-up writes of the SiLABS_Aero2 chip follow the band kind, which a
@@ -69,8 +58,8 @@ TEST(SequencingKeywords, Aero2WritesFollowTheBandKind) {
 }
 
 TEST(SequencingKeywords, SynthesizerAndSequenceCases) {
-    const std::string wakeup39 = Repeat("RF_WAKEUP_STEP 1", 39);
-    const std::string offsets8 = Repeat("TX_OFFSET 1 1 1", 8);
+    const std::string wakeup39 = Repeat("RF_WAKEUP_STEP 1\n", 39, "");
+    const std::string offsets8 = Repeat("TX_OFFSET 1 1 1\n", 8, "");
     const LineCase cases[] = {
         {"", "FREQ 10 0x123456 0x654321", 0, 0, 1, "112: 56 34 12 00; 3996: 21 43 65 00"},
         {"", "FREQ 970 1 2 3 4", 0, 0, 1,
@@ -130,10 +119,7 @@ TEST(SequencingKeywords, SynthesizerAndSequenceCases) {
         {"RFIC SMARTiPM\n", "SMARTI_PM_LUXO 0 1024 1 1", 6, 3, 1, ""},
         {"RFIC VDX5812\n", "SMARTI_PM_LUXO 0 1 1 1", 12, 0, 1, ""},
     };
-    CompileSession session;
-    for (const auto &c : cases) {
-        CheckLineCase(session, c);
-    }
+    CheckLineCases(cases);
 }
 
 TEST(SequencingKeywords, PrintForms) {
@@ -179,10 +165,7 @@ TEST(SequencingKeywords, PrintForms) {
           "SYSGAIN     PCS\t63\t0\n\n\n"},
          {}},
     };
-    CompileSession session;
-    for (const auto &c : cases) {
-        CheckPrintCase(session, c);
-    }
+    CheckPrintCases(cases);
 }
 
 } // namespace

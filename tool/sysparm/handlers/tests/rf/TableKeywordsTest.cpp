@@ -7,22 +7,6 @@
 namespace sysparm_test {
 namespace {
 
-std::string Numbers(int first, int n) {
-    std::string text;
-    for (int i = 0; i < n; ++i) {
-        text += " " + std::to_string(first + i);
-    }
-    return text;
-}
-
-std::string Repeat(const std::string &line, int times) {
-    std::string text;
-    for (int i = 0; i < times; ++i) {
-        text += line + "\n";
-    }
-    return text;
-}
-
 TEST(TableKeywords, FilterCases) {
     // PCM_FILTER_ENABLE 1..18 writes byte 1028 of each mode record.
     std::string enable;
@@ -31,7 +15,7 @@ TEST(TableKeywords, FilterCases) {
         std::snprintf(one, sizeof one, "%d: %02X 00;", 44592 + 1436 * mode + 1028, mode + 1);
         enable += one;
     }
-    const std::string enableLine = "PCM_FILTER_ENABLE" + Numbers(1, 18);
+    const std::string enableLine = "PCM_FILTER_ENABLE " + Numbers(1, 18);
     const LineCase cases[] = {
         {"", "PCM_DL_FILTER 0 2 1 2 3 4 5", 0, 0, 1, "45632: 05 00 04 00 03 00 02 00 01 00"},
         {"", "PCM_DL_FILTER 18 1 1 2 3 4 5", 6, 2, 1, ""},
@@ -42,16 +26,13 @@ TEST(TableKeywords, FilterCases) {
         {"", "PCM_UL_BIQUAD_OUTPUT_GAIN 0xFFFF 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", 0, 0, 1, "45668: FF FF"},
         {"", "PCM_DL_BIQUAD_GAIN 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17", 3, 18, 1, ""},
     };
-    CompileSession session;
-    for (const auto &c : cases) {
-        CheckLineCase(session, c);
-    }
+    CheckLineCases(cases);
 }
 
 TEST(TableKeywords, CalibrationAndConversionCases) {
-    const std::string adcFull = Repeat("CAL_ADC_TEMP" + Numbers(1, 16), 16);
-    const std::string deltaFull = Repeat("CAL_TEMP_DELTA 1 2", 24);
-    const std::string dbFull = Repeat("TX_DB_CONVERT GSM GMSK" + Numbers(0, 64), 2);
+    const std::string adcFull = Repeat("CAL_ADC_TEMP " + Numbers(1, 16) + "\n", 16, "");
+    const std::string deltaFull = Repeat("CAL_TEMP_DELTA 1 2\n", 24, "");
+    const std::string dbFull = Repeat("TX_DB_CONVERT GSM GMSK " + Numbers(0, 64) + "\n", 2, "");
     const LineCase cases[] = {
         {"", "CAL_ADC_TEMP 1 -2 3", 0, 0, 1, "24786: 01 00 FE FF 03 00"},
         {"CAL_ADC_TEMP 1\n", "CAL_ADC_TEMP 2", 0, 0, 1, "24788: 02 00"},
@@ -91,10 +72,7 @@ TEST(TableKeywords, CalibrationAndConversionCases) {
         {"RFIC VDX5812\n", "TX_OLC_PARM PCS 18 1 2", 0, 0, 1, "27838: 01 00; 27990: 02 00"},
         {"RFIC VDX5812\n", "TX_OLC_PARM GSM 19 1 2", 6, 3, 1, ""},
     };
-    CompileSession session;
-    for (const auto &c : cases) {
-        CheckLineCase(session, c);
-    }
+    CheckLineCases(cases);
 }
 
 TEST(TableKeywords, PrintForms) {
@@ -103,7 +81,7 @@ TEST(TableKeywords, PrintForms) {
         zeros += "0\t";
     }
     const PrintCase cases[] = {
-        {"PCM_DL_FILTER 0 2 1 2 3 4 5\nSIDETONE_FILTER 2 1 1 2 3 4 5\nPCM_FILTER_ENABLE" + Numbers(1, 18) +
+        {"PCM_DL_FILTER 0 2 1 2 3 4 5\nSIDETONE_FILTER 2 1 1 2 3 4 5\nPCM_FILTER_ENABLE " + Numbers(1, 18) +
              "\nCAL_ADC_TEMP 1 -2 3\nCAL_TEMP_DELTA 1 2\nAUDIO_ALIGN_IN 1 159\nTXSCALE_VOLTS 1 2 3\n"
              "TXSCALE_TABLE PCS 8PSK 3 2 -127 0 127\nTXSCALE_TABLE_SELECT DCS GMSK 0 1 2 0 1 2 0 1 2 0 1 2 0 "
              "1 2 0 1 2 "
@@ -133,10 +111,7 @@ TEST(TableKeywords, PrintForms) {
           "\nTXOLC_CONVERT_8PSK\tDCS\tHI_BIAS\t0x1\t0x2\t0x0\t", "\nTXOLC_CONVERT_8PSK\tPCS\tHI_BIAS\t"},
          {}},
     };
-    CompileSession session;
-    for (const auto &c : cases) {
-        CheckPrintCase(session, c);
-    }
+    CheckPrintCases(cases);
 }
 
 } // namespace

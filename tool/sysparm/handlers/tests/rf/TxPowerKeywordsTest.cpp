@@ -50,10 +50,7 @@ TEST(TxPowerKeywords, PowerTableCases) {
         {"", "TX_POWER_ADJUST_SELECT PCS 8PSK 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2", 0, 0, 1,
          "42913: 02 02 02 02 02 02 02 02 02 02 02 02 02 02 02 02 02 02 02"},
     };
-    CompileSession session;
-    for (const auto &c : cases) {
-        CheckLineCase(session, c);
-    }
+    CheckLineCases(cases);
 }
 
 TEST(TxPowerKeywords, AdjustmentByChannelCases) {
@@ -79,10 +76,7 @@ TEST(TxPowerKeywords, AdjustmentByChannelCases) {
         {"", "TX_POWER_ADJUST GSM GMSK 0 1 1 1 -129", 6, 8, 1, ""},
         {"", "TX_POWER_ADJUST GSM QPSK 0 1 1 1 1", 7, 3, 1, ""},
     };
-    CompileSession session;
-    for (const auto &c : cases) {
-        CheckLineCase(session, c);
-    }
+    CheckLineCases(cases);
 }
 
 TEST(TxPowerKeywords, PrintForms) {
@@ -125,10 +119,7 @@ TEST(TxPowerKeywords, PrintForms) {
           "\nTX_POWER_ADJUST\tPCS\t8PSK\t512\t810\t0\t0\t0\t\n\n"},
          {}},
     };
-    CompileSession session;
-    for (const auto &c : cases) {
-        CheckPrintCase(session, c);
-    }
+    CheckPrintCases(cases);
 }
 
 } // namespace
