@@ -76,6 +76,21 @@ template <typename Store> int SetWholeBand(HandlerCall &call, int valuesPerEntry
     }
     return first == TOKENSTATUS_GOOD ? first : call.Fail(first, position);
 }
+// Get of a band: its 64 words, then its 64 long values.
+int AnswerAgc(HandlerCall &call, const ImageView &image) {
+    uint16_t band = 0;
+    if (const int status = call.KeyNamed(&band, 0, kBandNames); status != TOKENSTATUS_GOOD) {
+        return status;
+    }
+    AnswerWriter answer = call.Answer(1);
+    for (uint16_t i = 0; i < kGainEntries; ++i) {
+        answer.U16(image.GetU16(kAgcWords + 2u * GainIndex(band, i)).value_or(0));
+    }
+    for (uint16_t i = 0; i < kGainEntries; ++i) {
+        answer.U32(image.GetU32(kAgcLongs + 4u * GainIndex(band, i)).value_or(0));
+    }
+    return TOKENSTATUS_GOOD;
+}
 } // namespace
 
 int Process_FREQ(CompilerState &state, int, uint16_t row, char **tokens, int count, void *context) {
@@ -184,20 +199,8 @@ int Process_AGC(CompilerState &state, int, uint16_t row, char **tokens, int coun
             }
         }
         return TOKENSTATUS_GOOD;
-    case PARMOP_GET: {
-        uint16_t band = 0;
-        if (const int status = call.KeyNamed(&band, 0, kBandNames); status != TOKENSTATUS_GOOD) {
-            return status;
-        }
-        AnswerWriter answer = call.Answer(1);
-        for (uint16_t i = 0; i < kGainEntries; ++i) {
-            answer.U16(image.GetU16(kAgcWords + 2u * GainIndex(band, i)).value_or(0));
-        }
-        for (uint16_t i = 0; i < kGainEntries; ++i) {
-            answer.U32(image.GetU32(kAgcLongs + 4u * GainIndex(band, i)).value_or(0));
-        }
-        return TOKENSTATUS_GOOD;
-    }
+    case PARMOP_GET:
+        return AnswerAgc(call, image);
     default:
         return TOKENSTATUS_GOOD;
     }
