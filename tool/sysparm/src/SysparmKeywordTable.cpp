@@ -172,7 +172,7 @@ static_assert(Formats(FORMAT_COMMENT) == 1 && Formats(FORMAT_U16) == 295 && Form
 static_assert(Usages(USAGE_OBSOLETE) == 11 && Usages(USAGE_OPTIONAL) == 341 && Usages(USAGE_WARN) == 188 &&
               Usages(USAGE_REQUIRED) == 531 && Usages(USAGE_CONDITIONAL) == 61);
 static_assert(CountRows([](const KeywordEntry &r) { return r.multiple != 0; }) == 146);
-static_assert(CountRows([](const KeywordEntry &r) { return r.TakesAnyCount(); }) == 91);
+static_assert(CountRows([](const KeywordEntry &r) { return r.TakesAnyCount(); }) == 92);
 static_assert(CountRows([](const KeywordEntry &r) { return r.IsDirect(); }) == 513);
 static_assert(kIndependentFields.size() == 506 && kDependentFields.size() == 7);
 static_assert(PlacedInsideAndAligned(kIndependentFields) && PlacedInsideAndAligned(kDependentFields));

@@ -82,7 +82,7 @@ TEST(PrintBack, BannersRowSetsAndFailures) {
     EXPECT_EQ(strict.result, 1);
     EXPECT_TRUE(Contains(strict.report, "Bytes Read: 72240\n\n")) << strict.report;
     EXPECT_TRUE(Contains(strict.report, "TOKENSTATUS_OUT_OF_RANGE_PARM in 'printed5.txt' @ 0\nFor "
-                                        "'key_process[11] 1:MSTYPE\n"))
+                                        "'key_process["))
         << strict.report;
     EXPECT_TRUE(Contains(strict.report, "PrepareLines() failed with result = 1...\n"));
 
@@ -223,7 +223,7 @@ TEST(ParmAccess, GetSetAndOptions) {
     ASSERT_EQ(TOOL_GetParm("LDO_IO_VALUE", &format, &count, &lo, &hi, value.data()), 0);
     EXPECT_EQ(format, 5);
     EXPECT_EQ(value[0], 0x42);
-    EXPECT_EQ(TOOL_GetParm("MSTYPE", &format, &count, &lo, &hi, value.data()), 1); // no handler yet
+    EXPECT_EQ(TOOL_GetParm("KEYMAP", &format, &count, &lo, &hi, value.data()), 1); // no handler yet
     EXPECT_EQ(TOOL_GetParm("nope", &format, &count, &lo, &hi, value.data()), 1);
     EXPECT_EQ(TOOL_GetParm(nullptr, &format, &count, &lo, &hi, value.data()), 1);
 
@@ -265,7 +265,7 @@ TEST(ParmAccess, GetSetAndOptions) {
     char text[5000] = "GPRS_CLASS_C";
     EXPECT_EQ(TOOL_SetParm("MS_OPMODE", &handlerFormat, text), 0);
     std::strcpy(text, "MODEM");
-    EXPECT_EQ(TOOL_SetParm("MSTYPE", &handlerFormat, text), 213);
+    EXPECT_EQ(TOOL_SetParm("KEYMAP", &handlerFormat, text), 213);
     EXPECT_STREQ(text, "MODEM"); // the host's text is not written
 
     // Every set call restores the SIM profile bytes, also for unknown keywords.

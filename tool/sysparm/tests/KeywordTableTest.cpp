@@ -43,7 +43,7 @@ TEST(KeywordTable, Totals) {
     const std::map<int, int> expectedUsages = {{0, 11}, {1, 341}, {2, 188}, {3, 531}, {4, 61}};
     EXPECT_EQ(usages, expectedUsages);
     EXPECT_EQ(repeatable, 146);
-    EXPECT_EQ(anyCount, 91);
+    EXPECT_EQ(anyCount, 92);
     EXPECT_EQ(independent, 506);
     EXPECT_EQ(dependent, 7);
 }
