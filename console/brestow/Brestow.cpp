@@ -17,7 +17,8 @@ constexpr uint32_t kWholeFlashEnd = 0;
 
 int RunBrestow(int argc, char **argv) {
     ComPortRecord record{};
-    if (!ReadServiceArguments(argc, argv, {"flash erase utility", "\nUsage:  Brestow port buadrate\n"}, record)) {
+    if (!ReadServiceArguments(argc, argv, {"flash erase utility", "\nUsage:  Brestow port buadrate\n"},
+                              record)) {
         return 1;
     }
     std::printf("cleaning is in progress, please wait ...  ");

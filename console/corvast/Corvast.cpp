@@ -4,8 +4,8 @@
 #include "console/ConsoleArguments.h"
 #include "console/ConsoleOutput.h"
 #include "console/DownloadArguments.h"
-#include "console/ProgressCallback.h"
 #include "console/Programs.h"
+#include "console/ProgressCallback.h"
 #include "sorvind/DownloadSettings.h"
 #include "sorvind/usb/UsbDownload.h"
 
@@ -55,7 +55,8 @@ bool ReadOptions(int argc, char **argv, Options &options) {
             sorvind::Settings().logging = 1;
         } else {
             const int level = std::atoi(argv[i]);
-            sorvind::Settings().traceLevel = static_cast<uint32_t>(level > kHighestTraceLevel ? kHighestTraceLevel : level);
+            sorvind::Settings().traceLevel =
+                static_cast<uint32_t>(level > kHighestTraceLevel ? kHighestTraceLevel : level);
         }
     }
     return true;
@@ -83,10 +84,10 @@ int RunCorvast(int argc, char **argv) {
         return 1;
     }
     const uint32_t address = ReadHex(argv[4]);
-    const int result =
-        options.byFileType
-            ? sorvind::TOOL_USBDownloadImageEx(argv[3], &record, address, progressCallback, options.clean ? 1 : 0)
-            : sorvind::TOOL_USBDownloadImage(argv[3], &record, address, progressCallback);
+    const int result = options.byFileType
+                           ? sorvind::TOOL_USBDownloadImageEx(argv[3], &record, address, progressCallback,
+                                                              options.clean ? 1 : 0)
+                           : sorvind::TOOL_USBDownloadImage(argv[3], &record, address, progressCallback);
     return FinishWithResultText(result);
 }
 

@@ -4,8 +4,8 @@
 #include "console/ConsoleArguments.h"
 #include "console/ConsoleOutput.h"
 #include "console/DownloadArguments.h"
-#include "console/ProgressCallback.h"
 #include "console/Programs.h"
+#include "console/ProgressCallback.h"
 #include "sorvind/SerialDownload.h"
 
 namespace vrdn::console {
@@ -44,7 +44,8 @@ int RunMorrick(int argc, char **argv) {
                 size, address);
     std::printf("Capturing image...");
     std::fflush(stdout);
-    return FinishWithResultText(sorvind::CaptureImageSerial(argv[3], &record, address, size, progressCallback, spare));
+    return FinishWithResultText(
+        sorvind::CaptureImageSerial(argv[3], &record, address, size, progressCallback, spare));
 }
 
 } // namespace vrdn::console

@@ -3,8 +3,8 @@
 #include "console/ConsoleArguments.h"
 #include "console/ConsoleOutput.h"
 #include "console/DownloadArguments.h"
-#include "console/ProgressCallback.h"
 #include "console/Programs.h"
+#include "console/ProgressCallback.h"
 #include "sorvind/DownloadSettings.h"
 #include "sorvind/usb/UsbService.h"
 

@@ -9,7 +9,8 @@ namespace vrdn::console {
 
 int RunTessiv(int argc, char **argv) {
     ComPortRecord record{};
-    if (!ReadServiceArguments(argc, argv, {"target reset utility", "\nUsage:  Tessiv port buadrate\n"}, record)) {
+    if (!ReadServiceArguments(argc, argv, {"target reset utility", "\nUsage:  Tessiv port buadrate\n"},
+                              record)) {
         return 1;
     }
     std::printf("Reseting the target... \n");

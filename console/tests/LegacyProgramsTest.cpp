@@ -21,14 +21,6 @@ const std::string kSevrinUsage = "\nVeradyne calibration mode utility version 1.
                                  "\n\tbuadrate:\tBaudrate (for example 406k)";
 const std::string kUlvaroUsage = "\n\nUsage:  Ulvaro -[b, f] [image] [address]\n";
 
-std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
-    std::vector<uint8_t> bytes(size);
-    for (size_t i = 0; i < size; ++i) {
-        bytes[i] = static_cast<uint8_t>(seed + i * 13);
-    }
-    return bytes;
-}
-
 std::function<std::shared_ptr<PhoneSide>()> BootRom(uint32_t sectorSize) {
     return [sectorSize] {
         BootRomV1Phone::Behaviour behaviour;
@@ -39,40 +31,12 @@ std::function<std::shared_ptr<PhoneSide>()> BootRom(uint32_t sectorSize) {
 }
 
 // The image the boot ROM holds at address.
-std::function<void(PhoneSide *, const std::filesystem::path &)> Holds(uint32_t address,
-                                                                      std::vector<uint8_t> image) {
-    return [address, image](PhoneSide *side, const std::filesystem::path &) {
+std::function<void(PhoneSide *, const std::filesystem::path &, const vrdn::testing::ProgramResult &)>
+Holds(uint32_t address, std::vector<uint8_t> image) {
+    return [address, image](PhoneSide *side, const std::filesystem::path &,
+                            const vrdn::testing::ProgramResult &) {
         EXPECT_EQ(static_cast<BootRomV1Phone *>(side)->Memory()->ImageAt(address), image);
     };
-}
-
-std::vector<uint8_t> Join(std::vector<uint8_t> first, const std::vector<uint8_t> &second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
-// What the boot ROM receives for an image sent in sectors of sector bytes.
-std::vector<uint8_t> SerialDownload(uint32_t address, const std::vector<uint8_t> &image, uint32_t sector) {
-    std::vector<uint8_t> bytes = {0x5A,
-                                  uint8_t(address >> 24),
-                                  uint8_t(address >> 16),
-                                  uint8_t(address >> 8),
-                                  uint8_t(address),
-                                  uint8_t(image.size() >> 24),
-                                  uint8_t(image.size() >> 16),
-                                  uint8_t(image.size() >> 8),
-                                  uint8_t(image.size())};
-    for (size_t at = 0; at < image.size(); at += sector) {
-        bytes.push_back(0x2D);
-        const size_t end = std::min(image.size(), at + sector);
-        uint8_t sum = 0;
-        for (size_t i = at; i < end; ++i) {
-            bytes.push_back(image[i]);
-            sum = static_cast<uint8_t>(sum + image[i]);
-        }
-        bytes.push_back(sum);
-    }
-    return bytes;
 }
 
 class LegacyProgramsTest : public ::testing::TestWithParam<int> {};
@@ -165,7 +129,7 @@ std::vector<ProgramRow> Rows() {
          "",
          1,
          {},
-         [](PhoneSide *, const std::filesystem::path &folder) {
+         [](PhoneSide *, const std::filesystem::path &folder, const vrdn::testing::ProgramResult &) {
              EXPECT_EQ(std::filesystem::file_size(folder / "plain.txt"), 4u);
          }},
         {"sevrin without arguments", SEVRIN_PROGRAM, {"COM5"}, nullptr, {}, kSevrinUsage, "", 1, {}},

@@ -2,8 +2,8 @@
 
 #include "console/ConsoleArguments.h"
 #include "console/DownloadArguments.h"
-#include "console/ProgressCallback.h"
 #include "console/Programs.h"
+#include "console/ProgressCallback.h"
 #include "sorvind/DownloadSettings.h"
 
 namespace vrdn::console {
