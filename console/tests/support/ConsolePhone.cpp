@@ -5,9 +5,10 @@
 
 namespace vrdn::console::testing {
 
-ConsolePhone::ConsolePhone(std::shared_ptr<phonesim::PhoneSide> side, int port)
+ConsolePhone::ConsolePhone(std::shared_ptr<phonesim::PhoneSide> side, int port,
+                           const std::string &description)
     : pty_(std::make_unique<phonesim::PtyTransport>(std::move(side))) {
-    if (!pty_->Open() || !pty_->Publish(comDir_.Path(), port)) {
+    if (!pty_->Open() || !pty_->Publish(comDir_.Path(), port, description)) {
         throw std::runtime_error("cannot publish the simulated phone");
     }
 }

@@ -20,7 +20,9 @@ public:
     static constexpr int kPort = 5;
 
     // side may be null: a phone that only records.
-    explicit ConsolePhone(std::shared_ptr<phonesim::PhoneSide> side, int port = kPort);
+    // The entry carries description (the phone's own unless given).
+    explicit ConsolePhone(std::shared_ptr<phonesim::PhoneSide> side, int port = kPort,
+                          const std::string &description = phonesim::PtyTransport::kPhoneDescription);
 
     const std::filesystem::path &ComDir() const { return comDir_.Path(); }
     const std::filesystem::path &Folder() const { return files_.Path(); }
