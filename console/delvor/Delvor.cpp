@@ -16,13 +16,8 @@ int RunDelvor(int argc, char **argv, DriverDownloadRoutine routine, uint32_t pau
         std::printf("\nUsage:  Delvor port speed image");
         return 1;
     }
-    if (!PortNameFits(argv[1])) {
-        std::printf("Invalid comPortName\n");
-        return 1;
-    }
-    ComPortRecord record = MakePortRecord(argv[1], kPortNameField - 1, argv[2]);
-    if (record.speedCode == 0) {
-        std::printf("\nInvalid baud rate\n");
+    ComPortRecord record{};
+    if (!ReadPortAndSpeed(argv[1], argv[2], record, {"Invalid comPortName\n", "\nInvalid baud rate\n"})) {
         return 1;
     }
     std::printf("Downloading flash driver...");

@@ -23,13 +23,8 @@ int RunModeSetter(int argc, char **argv, const ModeSetterProgram &program) {
         PrintLines(lines);
         return 1;
     }
-    if (!PortNameFits(argv[1])) {
-        std::printf("Invalid comPortName\n");
-        return 1;
-    }
-    ComPortRecord record = MakePortRecord(argv[1], kPortNameField - 1, argv[2]);
-    if (record.speedCode == 0) {
-        std::printf("Invalid baud rate\n");
+    ComPortRecord record{};
+    if (!ReadPortAndSpeed(argv[1], argv[2], record)) {
         return 1;
     }
     std::printf("%s", program.action);

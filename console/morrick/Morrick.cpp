@@ -27,13 +27,9 @@ int RunMorrick(int argc, char **argv) {
         PrintLines(kUsage);
         return 1;
     }
-    if (!PortNameFits(argv[1])) {
-        std::printf("Error, Invalid comPortName\n");
-        return 1;
-    }
-    ComPortRecord record = MakePortRecord(argv[1], kPortNameField - 1, argv[2]);
-    if (record.speedCode == 0) {
-        std::printf("Invalid baud rate\n");
+    ComPortRecord record{};
+    if (!ReadPortAndSpeed(argv[1], argv[2], record,
+                          {"Error, Invalid comPortName\n", "Invalid baud rate\n"})) {
         return 1;
     }
     const bool spare = argc > kLeastArguments && std::strcmp(argv[6], "true") == 0;

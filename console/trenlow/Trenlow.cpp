@@ -23,13 +23,9 @@ int RunTrenlow(int argc, char **argv) {
         std::printf("need to do byte swapping on image\n");
         sorvind::Settings().byteSwap = 1;
     }
-    if (!PortNameFits(argv[1])) {
-        std::printf("\nError, comPortName Buffer overflow.");
-        return 1;
-    }
-    ComPortRecord record = MakePortRecord(argv[1], kPortNameField - 1, argv[2]);
-    if (record.speedCode == 0) {
-        std::printf("Invalid baud rate\n");
+    ComPortRecord record{};
+    if (!ReadPortAndSpeed(argv[1], argv[2], record,
+                          {"\nError, comPortName Buffer overflow.", "Invalid baud rate\n"})) {
         return 1;
     }
     const uint32_t testValue = ReadHex(argv[4]);

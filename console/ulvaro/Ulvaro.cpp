@@ -27,13 +27,8 @@ int RunUlvaro(int argc, char **argv) {
         return PrintUsage();
     }
     // Names that do not fit the record are refused, as the other programs do.
-    if (!PortNameFits(argv[1])) {
-        std::printf("Invalid comPortName\n");
-        return 1;
-    }
-    ComPortRecord record = MakePortRecord(argv[1], kPortNameField - 1, argv[2]);
-    if (record.speedCode == 0) {
-        std::printf("Invalid baud rate\n");
+    ComPortRecord record{};
+    if (!ReadPortAndSpeed(argv[1], argv[2], record)) {
         return 1;
     }
     const bool boot = std::strcmp(argv[3], "-b") == 0;

@@ -15,13 +15,8 @@ constexpr int kArgumentCount = 5;
 // Port, speed and address as every image-flashing build reads them, then
 // the download and its result.
 int FlashImage(char **argv, ImageDownloadRoutine routine) {
-    if (!PortNameFits(argv[1])) {
-        std::printf("Invalid comPortName\n");
-        return 1;
-    }
-    ComPortRecord record = MakePortRecord(argv[1], kPortNameField - 1, argv[2]);
-    if (record.speedCode == 0) {
-        std::printf("Invalid baud rate\n");
+    ComPortRecord record{};
+    if (!ReadPortAndSpeed(argv[1], argv[2], record)) {
         return 1;
     }
     const uint32_t address = ReadHex(argv[4]);

@@ -20,13 +20,7 @@ bool ReadServiceArguments(int argc, char **argv, const ServiceProgram &program, 
         PrintLines(lines);
         return false;
     }
-    if (!PortNameFits(argv[1])) {
-        std::printf("Invalid comPortName\n");
-        return false;
-    }
-    record = MakePortRecord(argv[1], kPortNameField - 1, argv[2]);
-    if (record.speedCode == 0) {
-        std::printf("Invalid baud rate\n");
+    if (!ReadPortAndSpeed(argv[1], argv[2], record)) {
         return false;
     }
     return true;

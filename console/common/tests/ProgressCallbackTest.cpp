@@ -1,43 +1,30 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
+
 #include "console/ProgressCallback.h"
 #include "vrdn/testing/DescriptorCapture.h"
 
 using vrdn::console::progressCallback;
 
-TEST(ProgressCallbackTest, TurnsEveryFourthChunkAndStartsOverAfterABlock) {
-    std::string text;
-    {
-        vrdn::testing::DescriptorCapture capture(1);
-        for (int i = 0; i < 10; ++i) {
-            progressCallback(0);
-        }
-        progressCallback(1);
-        progressCallback(0);
-        text = capture.Text();
+namespace {
+// What the callback prints for the calls, in order.
+std::string Marks(std::initializer_list<int> calls) {
+    vrdn::testing::DescriptorCapture capture(1);
+    for (int call : calls) {
+        progressCallback(call);
     }
-    EXPECT_EQ(text, "\b|\b/\b-\b. \b|");
+    return capture.Text();
+}
+} // namespace
+
+TEST(ProgressCallbackTest, TurnsEveryFourthChunkAndStartsOverAfterABlock) {
+    EXPECT_EQ(Marks({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}), "\b|\b/\b-\b. \b|");
 }
 
 TEST(ProgressCallbackTest, FifthMarkGoesBackToTheFirst) {
-    std::string text;
-    {
-        vrdn::testing::DescriptorCapture capture(1);
-        for (int i = 0; i < 17; ++i) {
-            progressCallback(0);
-        }
-        text = capture.Text();
-    }
-    EXPECT_EQ(text, "\b|\b/\b-\b\\\b|");
+    EXPECT_EQ(Marks({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), "\b|\b/\b-\b\\\b|");
 }
 
-TEST(ProgressCallbackTest, OnlyTheLowByteEndsABlock) {
-    std::string text;
-    {
-        vrdn::testing::DescriptorCapture capture(1);
-        progressCallback(0x100);
-        progressCallback(0x101);
-        text = capture.Text();
-    }
-    EXPECT_EQ(text, "\b|\b. ");
-}
+TEST(ProgressCallbackTest, OnlyTheLowByteEndsABlock) { EXPECT_EQ(Marks({0x100, 0x101}), "\b|\b. "); }

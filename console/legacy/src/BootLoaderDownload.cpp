@@ -7,6 +7,7 @@
 #include "legacy/LegacySettings.h"
 #include "sorvind/ByteHelpers.h"
 #include "sorvind/ImageFile.h"
+#include "sorvind/SerialDownload.h"
 #include "sorvind/SpeedCodes.h"
 #include "sorvind_result.h"
 #include "vrdn/platform/clock.h"
@@ -16,17 +17,6 @@ namespace legacy {
 
 namespace {
 
-constexpr uint8_t kStartReq = 0x5A;
-constexpr uint8_t kStartOk = 0xA5;
-constexpr uint8_t kImageOk = 0x26;
-constexpr uint8_t kSectorOk = 0x27;
-constexpr uint8_t kFailed = 0x28;
-constexpr uint8_t kFinished = 0x29;
-constexpr uint8_t kResend = 0x2A;
-constexpr uint8_t kAddrWrong = 0x2B;
-constexpr uint8_t kImageTooLarge = 0x2C;
-constexpr uint8_t kRequestBlockSize = 0x2D;
-constexpr uint8_t kReturnBlockSize = 0x2E;
 constexpr uint32_t kSerialPiece = 1024;
 constexpr uint32_t kSyncPauseMs = 1000;
 
@@ -70,28 +60,28 @@ public:
 private:
     int Handle(uint8_t answer, bool &done) {
         switch (answer) {
-        case kStartOk: {
+        case sorvind::FP_StartOK: {
             uint8_t words[8];
             PutBigEndian(words, address_);
             PutBigEndian(words + 4, length_);
             int result = TOOL_WriteComPortWithTimeout(record_, words, 4, 0);
             return result != TOOL_RESULT_OK ? result : TOOL_WriteComPortWithTimeout(record_, words + 4, 4, 0);
         }
-        case kImageOk:
-        case kSectorOk:
-            return TOOL_WriteComPortWithTimeout(record_, &kRequestBlockSize, 1, 0);
-        case kReturnBlockSize:
+        case sorvind::FP_ImageOK:
+        case sorvind::FP_SectorOK:
+            return TOOL_WriteComPortWithTimeout(record_, &sorvind::FP_RequestBlockSize, 1, 0);
+        case sorvind::FP_ReturnBlockSize:
             return SendNextBlock();
-        case kResend:
+        case sorvind::FP_Resend:
             return SendSerialBlock(record_, block_.data(), blockSize_, progress_);
-        case kAddrWrong:
-        case kImageTooLarge:
+        case sorvind::FP_AddrWrong:
+        case sorvind::FP_ImageTooLarge:
             done = true;
             return TOOL_RESULT_INVALID_IMAGE_ADDRESS;
-        case kFailed:
+        case sorvind::FP_Failed:
             done = true;
             return TOOL_RESULT_SYNCHRONIZATION_ERROR;
-        case kFinished:
+        case sorvind::FP_Finished:
             done = true;
             return TOOL_RESULT_OK;
         default:
@@ -128,9 +118,10 @@ private:
 // whatever the writes and reads give.
 void Synchronise(ComPortRecord *record) {
     for (;;) {
-        TOOL_WriteComPortWithTimeout(record, &kStartReq, 1, 0);
+        TOOL_WriteComPortWithTimeout(record, &sorvind::FP_StartReq, 1, 0);
         uint8_t answer = 0;
-        if (TOOL_ReadComPortWithTimeout(record, &answer, 1, 0) == TOOL_RESULT_OK && answer == kStartOk) {
+        if (TOOL_ReadComPortWithTimeout(record, &answer, 1, 0) == TOOL_RESULT_OK &&
+            answer == sorvind::FP_StartOK) {
             return;
         }
         vrdn::platform::SleepMs(kSyncPauseMs);
@@ -160,7 +151,7 @@ int Download(const char *image, ComPortRecord *record, uint32_t address, TOOL_Pr
         length = static_cast<uint32_t>(fileLength);
     }
     Synchronise(record);
-    return AnswerLoop(record, file.get(), address, length, progress).Run(kStartOk);
+    return AnswerLoop(record, file.get(), address, length, progress).Run(sorvind::FP_StartOK);
 }
 
 } // namespace
