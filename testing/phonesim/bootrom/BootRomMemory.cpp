@@ -1,5 +1,7 @@
 #include "phonesim/BootRomMemory.h"
 
+#include <algorithm>
+
 namespace vrdn::phonesim {
 
 void BootRomMemory::Store(uint32_t address, std::vector<uint8_t> image) {
@@ -28,6 +30,31 @@ std::vector<uint32_t> BootRomMemory::Addresses() const {
 size_t BootRomMemory::Count() const {
     std::lock_guard<std::mutex> guard(mutex_);
     return images_.size();
+}
+
+std::vector<uint8_t> BootRomMemory::Read(uint32_t address, uint32_t size) const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    std::vector<uint8_t> bytes(size, 0xFF);
+    const uint64_t end = uint64_t(address) + size;
+    for (const auto &[start, image] : images_) {
+        const uint64_t imageEnd = uint64_t(start) + image.size();
+        const uint64_t from = std::max<uint64_t>(start, address);
+        const uint64_t to = std::min(imageEnd, end);
+        for (uint64_t at = from; at < to; ++at) {
+            bytes[at - address] = image[at - start];
+        }
+    }
+    return bytes;
+}
+
+void BootRomMemory::StoreDriver(std::vector<uint8_t> driver) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    driver_ = std::move(driver);
+}
+
+std::vector<uint8_t> BootRomMemory::Driver() const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return driver_;
 }
 
 } // namespace vrdn::phonesim

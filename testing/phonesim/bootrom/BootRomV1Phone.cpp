@@ -17,7 +17,13 @@ BootRomV1Phone::BootRomV1Phone() : BootRomV1Phone(Behaviour{}) {}
 
 BootRomV1Phone::BootRomV1Phone(Behaviour behaviour, std::shared_ptr<BootRomMemory> memory)
     : behaviour_(std::move(behaviour)),
-      memory_(memory ? std::move(memory) : std::make_shared<BootRomMemory>()) {}
+      memory_(memory ? std::move(memory) : std::make_shared<BootRomMemory>()) {
+    if (behaviour_.modem) {
+        state_ = State::Modem;
+    } else if (behaviour_.driverSize > 0) {
+        state_ = State::Driver;
+    }
+}
 
 void BootRomV1Phone::OnBytes(const uint8_t *data, size_t size, Link &link) {
     for (size_t i = 0; i < size; ++i) {
@@ -30,6 +36,9 @@ void BootRomV1Phone::Reply(Link &link, uint8_t byte) { link.Send(&byte, 1); }
 void BootRomV1Phone::OnByte(uint8_t byte, Link &link) {
     switch (state_) {
     case State::WakeUp:
+        if (OnIdleByte(byte, link)) {
+            return;
+        }
         if (byte != kStartReq) {
             link.Record().Violation(BootRomText("boot ROM v1: expected the wake-up 0x5A, got 0x%02x", byte));
             return;
@@ -41,8 +50,11 @@ void BootRomV1Phone::OnByte(uint8_t byte, Link &link) {
         }
         ++wakeUps_;
         collected_.clear();
+        modeEchoed_ = false;
         state_ = State::Header;
-        Reply(link, kStartOk);
+        if (!behaviour_.quietStart) {
+            Reply(link, kStartOk);
+        }
         return;
     case State::Header:
         collected_.push_back(byte);
@@ -68,6 +80,29 @@ void BootRomV1Phone::OnByte(uint8_t byte, Link &link) {
         if (collected_.size() == size_t{sectorSize_} + 1) {
             OnSectorComplete(link);
         }
+        return;
+    case State::SpeedCode:
+        OnSpeedCode(byte, link);
+        return;
+    case State::Driver:
+        OnDriverByte(byte, link);
+        return;
+    case State::UploadHeader:
+        collected_.push_back(byte);
+        if (collected_.size() == kHeaderSize) {
+            OnUploadHeaderComplete(link);
+        }
+        return;
+    case State::UploadRequest:
+        if (byte != kRequestBlockSize) {
+            link.Record().Violation(
+                BootRomText("boot ROM v1: expected the read-back block request 0x2D, got 0x%02x", byte));
+            return;
+        }
+        SendUploadBlock(link);
+        return;
+    case State::Modem:
+        OnModemByte(byte, link);
         return;
     }
 }

@@ -2,6 +2,7 @@
 list(APPEND PHONESIM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/BootRomMemory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BootRomV1Phone.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BootRomV1Serial.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BootRomV2Phone.cpp
 )
 

@@ -5,10 +5,22 @@
 // an image it waits for the next wake-up, so several images go over one
 // connection. Every byte is checked; what breaks the protocol is recorded as
 // a violation.
+//
+// The same boot stage also serves the serial download tools: it echoes an
+// announced mode byte, takes 0xCA before a wake-up, changes the line speed
+// on 0x90 (0x91, the code, 0x92) and checks that the host follows, reads
+// memory back on 0x5B (0x30 with spare bytes; little-endian words), takes a
+// driver first when told so, and can start as a PC-card modem that waits for
+// "at+cfun=5\r".
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "phonesim/BootRomMemory.h"
@@ -30,6 +42,15 @@ public:
     static constexpr uint8_t kRequestBlockSize = 0x2D;
     static constexpr uint8_t kReturnBlockSize = 0x2E;
     static constexpr uint32_t kDefaultSectorSize = 0x1000;
+    static constexpr uint8_t kStartUploadReq = 0x5B;
+    static constexpr uint8_t kStartUploadSpareReq = 0x30;
+    static constexpr uint8_t kSpeedChangeReq = 0x90;
+    static constexpr uint8_t kSpeedReq = 0x91;
+    static constexpr uint8_t kSpeedChangeDone = 0x92;
+    static constexpr uint8_t kWaitByte = 0xCA;
+    // Read-back with spare: each page of data is followed by its spare bytes.
+    static constexpr uint32_t kPageSize = 2048;
+    static constexpr uint32_t kSpareSize = 64;
 
     struct Behaviour {
         // The first wake-ups answered with notReadyByte instead of 0xA5.
@@ -53,21 +74,71 @@ public:
         uint8_t refuseByte = kResend;
         // Ask for a resend before any sector was asked for.
         bool resendFirst = false;
+
+        // A mode byte the host must send before each start (0: none); the
+        // phone answers modeEcho (0: the byte itself).
+        uint8_t modeByte = 0;
+        uint8_t modeEcho = 0;
+        // Every wake-up must come right after 0xCA.
+        bool waitByte = false;
+        // A wake-up is taken without answering 0xA5.
+        bool quietStart = false;
+        // Answers in the speed change, for faults.
+        uint8_t speedReqAnswer = kSpeedReq;
+        uint8_t speedDoneAnswer = kSpeedChangeDone;
+        // The host's line rate as the phone's side of the line reads it; when
+        // set, every start after a speed change is checked against it.
+        std::function<uint32_t()> lineRate;
+        // A driver of this many bytes comes first (0: none); with
+        // driverSpeedChange the phone then sends strayBeforeSpeedReq and 0x91
+        // and takes the speed code.
+        uint32_t driverSize = 0;
+        bool driverSpeedChange = true;
+        std::vector<uint8_t> strayBeforeSpeedReq;
+        // Read-back: the block of this index goes with a wrong sum; -1: off.
+        int readBackBadSum = -1;
+        // Start as a PC-card modem: "*MRDY: 1\r\n" every modemReadyMs until
+        // the download command comes, answered with modemAnswer.
+        bool modem = false;
+        uint32_t modemReadyMs = 100;
+        std::string modemAnswer = "OK\r\n";
     };
 
     BootRomV1Phone();
     explicit BootRomV1Phone(Behaviour behaviour, std::shared_ptr<BootRomMemory> memory = nullptr);
 
+    ~BootRomV1Phone() override;
+    void OnConnect(Link &link) override;
     void OnBytes(const uint8_t *data, size_t size, Link &link) override;
+    void OnDisconnect() override;
 
     const std::shared_ptr<BootRomMemory> &Memory() const { return memory_; }
     // Images fully received so far.
     unsigned ImagesDone() const { return imagesDone_.load(); }
 
 private:
-    enum class State { WakeUp, Header, BlockRequest, Sector };
+    enum class State {
+        WakeUp,
+        Header,
+        BlockRequest,
+        Sector,
+        SpeedCode,
+        Driver,
+        UploadHeader,
+        UploadRequest,
+        Modem
+    };
 
     void OnByte(uint8_t byte, Link &link);
+    // Bytes between operations other than a wake-up; true when taken.
+    bool OnIdleByte(uint8_t byte, Link &link);
+    void CheckLineRate(Link &link);
+    void OnSpeedCode(uint8_t byte, Link &link);
+    void OnDriverByte(uint8_t byte, Link &link);
+    void OnUploadHeaderComplete(Link &link);
+    void SendUploadBlock(Link &link);
+    void OnModemByte(uint8_t byte, Link &link);
+    void StopModemReady();
     void OnHeaderComplete(Link &link);
     void AskForSector(Link &link);
     void OnSectorComplete(Link &link);
@@ -90,6 +161,15 @@ private:
     bool finishPending_ = false;
     std::vector<uint8_t> refusedSector_;
     std::atomic<unsigned> imagesDone_{0};
+    bool modeEchoed_ = false;
+    bool waitSeen_ = false;
+    uint32_t agreedRate_ = 0;
+    std::vector<uint8_t> upload_;
+    size_t uploadOffset_ = 0;
+    std::mutex modemMutex_;
+    std::condition_variable modemWake_;
+    bool modemStop_ = false;
+    std::thread modemReady_;
 };
 
 } // namespace vrdn::phonesim
