@@ -98,7 +98,10 @@ void UsbCodePhone::Feed(const uint8_t *data, size_t size) {
 }
 
 size_t UsbCodePhone::TakeFrameBytes(const uint8_t *data, size_t size) {
-    if (step_ == Step::Request && frameStart_ && IsModeByte(data[0])) {
+    const bool lastAck = step_ == Step::FinalAck || step_ == Step::GroupEnd;
+    if ((step_ == Step::Request || lastAck) && frameStart_ && IsModeByte(data[0])) {
+        if (lastAck)
+            AckMissing("mode byte");
         ModeByte(data[0]);
         return 1;
     }
@@ -195,8 +198,11 @@ void UsbCodePhone::OnFrame(const FlashLoaderFrame &frame) {
 }
 
 void UsbCodePhone::OnRequest(const FlashLoaderFrame &frame) {
-    const bool noParams =
-        frame.params.size() == kPacketParams && frame.params[0] == 0 && frame.params[1] == 0;
+    const bool bare = frame.id == kResetReq || frame.id == kSizedLoopbackReq || frame.id == kFlashInfoReq;
+    if (bare && (frame.params.size() != kPacketParams || frame.params[0] != 0 || frame.params[1] != 0)) {
+        Violation("a request that takes the parameters 0, 0 came with others: " + frame.Describe());
+        return;
+    }
     switch (frame.id) {
     case kStartReq:
         StartImage(frame);
@@ -216,7 +222,7 @@ void UsbCodePhone::OnRequest(const FlashLoaderFrame &frame) {
         Erase(frame);
         return;
     case kResetReq:
-        Reset(frame);
+        Reset();
         return;
     case kLoopbackReq: {
         const uint32_t size =
@@ -228,19 +234,11 @@ void UsbCodePhone::OnRequest(const FlashLoaderFrame &frame) {
         return;
     }
     case kSizedLoopbackReq:
-        if (!noParams) {
-            Violation("sized loop-back start with parameters: " + frame.Describe());
-            return;
-        }
         ++sizedLoopbackStarts_;
         SetStep(Step::Sink);
         return;
     case kFlashInfoReq:
-        if (!noParams) {
-            Violation("flash information request with parameters: " + frame.Describe());
-            return;
-        }
-        FlashInfo(frame);
+        FlashInfo();
         return;
     case kImeiUploadReq:
         ImeiUpload(frame);
@@ -257,11 +255,15 @@ void UsbCodePhone::OnRequest(const FlashLoaderFrame &frame) {
 // it from the line: the exchange had all its data, so the phone takes the
 // next request, noting the acknowledgement that never came.
 void UsbCodePhone::NewRequestWithoutAck(const FlashLoaderFrame &frame) {
+    AckMissing(frame.Describe());
+    OnRequest(frame);
+}
+
+void UsbCodePhone::AckMissing(const std::string &before) {
     if (link_)
-        link_->Record().Note("final acknowledgement missing before " + frame.Describe());
+        link_->Record().Note("final acknowledgement missing before " + before);
     ++acksMissing_;
     SetStep(Step::Request);
-    OnRequest(frame);
 }
 
 bool UsbCodePhone::ExpectAck(const FlashLoaderFrame &frame, uint8_t id) {

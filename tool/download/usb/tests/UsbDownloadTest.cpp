@@ -13,10 +13,6 @@
 namespace sorvind_test {
 namespace {
 
-using vrdn::phonesim::UsbCodeBlock;
-using vrdn::phonesim::UsbCodeFaults;
-using vrdn::phonesim::UsbCodeScenarioFaults;
-
 class UsbImageDownload : public UsbTest {};
 
 TEST_F(UsbImageDownload, PlainImagesOfEverySizeLandWhole) {

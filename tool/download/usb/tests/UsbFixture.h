@@ -15,6 +15,10 @@
 
 namespace sorvind_test {
 
+using vrdn::phonesim::UsbCodeBlock;
+using vrdn::phonesim::UsbCodeFaults;
+using vrdn::phonesim::UsbCodeScenarioFaults;
+
 class UsbTest : public DownloadTest {
 protected:
     // The phone, on COM5, with small blocks so that every download has several.

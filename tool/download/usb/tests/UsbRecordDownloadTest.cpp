@@ -13,8 +13,6 @@ namespace {
 
 using vrdn::flashimage::testing::FlashImageBuilder;
 using vrdn::flashimage::testing::PatternBytes;
-using vrdn::phonesim::UsbCodeBlock;
-using vrdn::phonesim::UsbCodeFaults;
 
 class UsbRecordDownload : public UsbTest {};
 

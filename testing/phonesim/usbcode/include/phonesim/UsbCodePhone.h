@@ -127,6 +127,7 @@ private:
     void ModeByte(uint8_t byte);
     bool ExpectAck(const FlashLoaderFrame &frame, uint8_t id);
     void NewRequestWithoutAck(const FlashLoaderFrame &frame);
+    void AckMissing(const std::string &before);
     void Violation(const std::string &text);
     void SetStep(Step step);
 
@@ -156,11 +157,11 @@ private:
     void Erase(const FlashLoaderFrame &frame);
     void StartLoop(uint32_t size, uint32_t count);
     size_t TakeRound(const uint8_t *data, size_t size);
-    void FlashInfo(const FlashLoaderFrame &frame);
+    void FlashInfo();
     void ImeiUpload(const FlashLoaderFrame &frame);
     void ImeiDownload(const FlashLoaderFrame &frame);
     size_t TakeImei(const uint8_t *data, size_t size);
-    void Reset(const FlashLoaderFrame &frame);
+    void Reset();
 
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
