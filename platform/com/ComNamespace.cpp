@@ -83,6 +83,24 @@ std::optional<struct stat> CharDeviceOf(const std::string &entry, std::string *d
     return st;
 }
 
+// Calls visit(udev, name, path) for every entry of the COM folder but "."
+// and ".."; error gets 0 or the errno of a folder that does not open.
+template <typename Visit> void ForEachEntry(int *error, Visit visit) {
+    const std::string dir = ComNamespace::Directory();
+    std::unique_ptr<DIR, int (*)(DIR *)> folder(opendir(dir.c_str()), closedir);
+    *error = folder ? 0 : errno;
+    if (!folder) {
+        return;
+    }
+    detail::UdevPtr context(udev_new());
+    while (const dirent *item = readdir(folder.get())) {
+        const std::string name = item->d_name;
+        if (name != "." && name != "..") {
+            visit(context.get(), name, dir + "/" + name);
+        }
+    }
+}
+
 } // namespace
 
 std::string ComNamespace::Directory() {
@@ -164,26 +182,18 @@ std::optional<std::string> ComNamespace::FollowLinks(const std::string &path) {
 
 std::vector<ComNamespace::Entry> ComNamespace::List() {
     std::vector<Entry> entries;
-    const std::string dir = Directory();
-    std::unique_ptr<DIR, int (*)(DIR *)> folder(opendir(dir.c_str()), closedir);
-    if (!folder) {
-        return entries;
-    }
-    detail::UdevPtr context(udev_new());
-    while (const dirent *item = readdir(folder.get())) {
-        const int number = ParseName(item->d_name);
-        if (number == 0 || NameOf(number) != item->d_name) {
-            continue;
+    int error = 0;
+    ForEachEntry(&error, [&entries](udev *context, const std::string &name, const std::string &entry) {
+        const int number = ParseName(name);
+        if (number == 0 || NameOf(number) != name) {
+            return;
         }
-        const std::string entry = dir + "/" + item->d_name;
         std::string device;
-        const auto st = CharDeviceOf(entry, &device);
-        if (!st) {
-            continue;
+        if (const auto st = CharDeviceOf(entry, &device)) {
+            entries.push_back(
+                {number, device, DescriptionOf(context, entry, st->st_rdev, kMaxDescription), st->st_rdev});
         }
-        entries.push_back(
-            {number, device, DescriptionOf(context.get(), entry, st->st_rdev, kMaxDescription), st->st_rdev});
-    }
+    });
     std::sort(entries.begin(), entries.end(),
               [](const Entry &a, const Entry &b) { return a.number < b.number; });
     return entries;
@@ -191,26 +201,14 @@ std::vector<ComNamespace::Entry> ComNamespace::List() {
 
 std::vector<ComNamespace::NamedEntry> ComNamespace::ListNamed(int *error) {
     std::vector<NamedEntry> entries;
-    const std::string dir = Directory();
-    std::unique_ptr<DIR, int (*)(DIR *)> folder(opendir(dir.c_str()), closedir);
-    *error = folder ? 0 : errno;
-    if (!folder) {
-        return entries;
-    }
-    detail::UdevPtr context(udev_new());
-    while (const dirent *item = readdir(folder.get())) {
-        const std::string name = item->d_name;
-        if (name == "." || name == "..") {
-            continue;
-        }
+    ForEachEntry(error, [&entries](udev *context, const std::string &name, const std::string &entry) {
         NamedEntry named{name, false, {}};
-        const std::string entry = dir + "/" + name;
         if (const auto st = CharDeviceOf(entry, nullptr)) {
             named.present = true;
-            named.description = DescriptionOf(context.get(), entry, st->st_rdev, kMaxRawDescription);
+            named.description = DescriptionOf(context, entry, st->st_rdev, kMaxRawDescription);
         }
         entries.push_back(std::move(named));
-    }
+    });
     return entries;
 }
 

@@ -59,18 +59,18 @@ std::optional<int> FakeUsbTree::HubPortCount(const std::string &hub) {
 }
 
 std::optional<UsbConnection> FakeUsbTree::ConnectionEx(const std::string &hub, int port) {
-    asked.push_back("ex " + hub + " " + std::to_string(port));
-    const Port *found = Find(hub, port);
-    if (found && found->failEx) {
-        return std::nullopt;
-    }
-    return found ? found->connection : UsbConnection{};
+    return Answer("ex ", hub, port, &Port::failEx);
 }
 
 std::optional<UsbConnection> FakeUsbTree::Connection(const std::string &hub, int port) {
-    asked.push_back("old " + hub + " " + std::to_string(port));
+    return Answer("old ", hub, port, &Port::failOld);
+}
+
+std::optional<UsbConnection> FakeUsbTree::Answer(const std::string &query, const std::string &hub, int port,
+                                                 bool Port::*fails) {
+    asked.push_back(query + hub + " " + std::to_string(port));
     const Port *found = Find(hub, port);
-    if (found && found->failOld) {
+    if (found && found->*fails) {
         return std::nullopt;
     }
     return found ? found->connection : UsbConnection{};

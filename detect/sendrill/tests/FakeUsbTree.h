@@ -66,6 +66,8 @@ public:
     int Count(const std::string &prefix) const;
 
 private:
+    std::optional<UsbConnection> Answer(const std::string &query, const std::string &hub, int port,
+                                        bool Port::*fails);
     const Port *Find(const std::string &hub, int port) const;
 };
 

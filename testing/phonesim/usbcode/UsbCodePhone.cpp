@@ -13,6 +13,8 @@ using namespace usbcode;
 namespace {
 constexpr unsigned kPacketParams = 2;
 
+bool IsRequest(const FlashLoaderFrame &frame) { return !frame.params.empty(); }
+
 bool IsModeByte(uint8_t byte) {
     return byte == kUsbMode || byte == kCalibrationMode ||
            std::find(std::begin(kAnnouncedModes), std::end(kAnnouncedModes), byte) !=
@@ -96,7 +98,10 @@ void UsbCodePhone::Feed(const uint8_t *data, size_t size) {
 }
 
 size_t UsbCodePhone::TakeFrameBytes(const uint8_t *data, size_t size) {
-    if (step_ == Step::Request && frameStart_ && IsModeByte(data[0])) {
+    const bool lastAck = step_ == Step::FinalAck || step_ == Step::GroupEnd;
+    if ((step_ == Step::Request || lastAck) && frameStart_ && IsModeByte(data[0])) {
+        if (lastAck)
+            AckMissing("mode byte");
         ModeByte(data[0]);
         return 1;
     }
@@ -145,6 +150,10 @@ void UsbCodePhone::OnFrame(const FlashLoaderFrame &frame) {
         }
         return;
     case Step::FinalAck:
+        if (IsRequest(frame)) {
+            NewRequestWithoutAck(frame);
+            return;
+        }
         if (ExpectAck(frame, kFinishedAck)) {
             if (finishing_ == Finishing::Transfer)
                 transfers_.back().finished = true;
@@ -154,6 +163,12 @@ void UsbCodePhone::OnFrame(const FlashLoaderFrame &frame) {
         }
         return;
     case Step::GroupEnd:
+        // The WinMobile group needs FP_MoreRecords first.
+        if (IsRequest(frame) &&
+            !(frame.id == kStartReqEx && (frame.flags & ~kFourKPageBit) == kWinMobileGroup)) {
+            NewRequestWithoutAck(frame);
+            return;
+        }
         if (frame.id == kMoreRecords && download_.group == kNucleusGroup) {
             transfers_.back().finished = true;
             SetStep(Step::GroupStart);
@@ -183,8 +198,11 @@ void UsbCodePhone::OnFrame(const FlashLoaderFrame &frame) {
 }
 
 void UsbCodePhone::OnRequest(const FlashLoaderFrame &frame) {
-    const bool noParams =
-        frame.params.size() == kPacketParams && frame.params[0] == 0 && frame.params[1] == 0;
+    const bool bare = frame.id == kResetReq || frame.id == kSizedLoopbackReq || frame.id == kFlashInfoReq;
+    if (bare && (frame.params.size() != kPacketParams || frame.params[0] != 0 || frame.params[1] != 0)) {
+        Violation("a request that takes the parameters 0, 0 came with others: " + frame.Describe());
+        return;
+    }
     switch (frame.id) {
     case kStartReq:
         StartImage(frame);
@@ -204,7 +222,7 @@ void UsbCodePhone::OnRequest(const FlashLoaderFrame &frame) {
         Erase(frame);
         return;
     case kResetReq:
-        Reset(frame);
+        Reset();
         return;
     case kLoopbackReq: {
         const uint32_t size =
@@ -216,19 +234,11 @@ void UsbCodePhone::OnRequest(const FlashLoaderFrame &frame) {
         return;
     }
     case kSizedLoopbackReq:
-        if (!noParams) {
-            Violation("sized loop-back start with parameters: " + frame.Describe());
-            return;
-        }
         ++sizedLoopbackStarts_;
         SetStep(Step::Sink);
         return;
     case kFlashInfoReq:
-        if (!noParams) {
-            Violation("flash information request with parameters: " + frame.Describe());
-            return;
-        }
-        FlashInfo(frame);
+        FlashInfo();
         return;
     case kImeiUploadReq:
         ImeiUpload(frame);
@@ -239,6 +249,21 @@ void UsbCodePhone::OnRequest(const FlashLoaderFrame &frame) {
     default:
         Violation("acknowledgement without an exchange: " + frame.Describe());
     }
+}
+
+// A host that closes its port right after its last acknowledgement may purge
+// it from the line: the exchange had all its data, so the phone takes the
+// next request, noting the acknowledgement that never came.
+void UsbCodePhone::NewRequestWithoutAck(const FlashLoaderFrame &frame) {
+    AckMissing(frame.Describe());
+    OnRequest(frame);
+}
+
+void UsbCodePhone::AckMissing(const std::string &before) {
+    if (link_)
+        link_->Record().Note("final acknowledgement missing before " + before);
+    ++acksMissing_;
+    SetStep(Step::Request);
 }
 
 bool UsbCodePhone::ExpectAck(const FlashLoaderFrame &frame, uint8_t id) {
@@ -291,6 +316,20 @@ bool UsbCodePhone::WaitForRequest(std::chrono::milliseconds limit) const {
     return changed_.wait_for(lock, limit, [this] {
         return (step_ == Step::Request && frameStart_) || step_ == Step::Broken || step_ == Step::Gone;
     });
+}
+
+bool UsbCodePhone::WaitForExchangeEnd(std::chrono::milliseconds limit) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [this] {
+        const bool lastAck = (step_ == Step::FinalAck || step_ == Step::GroupEnd) && frameStart_;
+        return lastAck || (step_ == Step::Request && frameStart_) || step_ == Step::Broken ||
+               step_ == Step::Gone;
+    });
+}
+
+unsigned UsbCodePhone::AcksMissing() const {
+    std::lock_guard lock(mutex_);
+    return acksMissing_;
 }
 
 std::vector<std::string> UsbCodePhone::Violations() const {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "flashimage/Geometry.h"
 #include "flashimage/RecordHeader.h"
 #include "phonesim/FlashLoaderSum.h"
 #include "phonesim/UsbCodeCodes.h"
@@ -146,7 +147,7 @@ void UsbCodePhone::StoreRecords() {
             return;
         }
         const uint8_t *data = slot + flashimage::RecordHeader::kSize;
-        memory_.Write(header.address, data, header.length);
+        StoreRecordData(header.address, data, header.length);
         records_.push_back({d.group, header.address, header.length, header.property,
                             std::vector<uint8_t>(data, data + header.length)});
     }
@@ -156,6 +157,23 @@ void UsbCodePhone::StoreRecords() {
         return;
     }
     d.length -= whole;
+}
+
+// A WinMobile record is a block of pages, each with 8 bytes more than its
+// data: the flash takes the page data, one page after the other. Other
+// records go to the flash as they are.
+void UsbCodePhone::StoreRecordData(uint32_t address, const uint8_t *data, uint32_t length) {
+    using flashimage::Geometry;
+    for (Geometry kind : {Geometry::SmallPage, Geometry::LargePage, Geometry::GiantPage}) {
+        const flashimage::FlashGeometry geometry = flashimage::GeometryOf(kind);
+        if (download_.group != kWinMobileGroup || flashimage::WinMobileRecordLength(geometry) != length)
+            continue;
+        const uint32_t stride = geometry.pageSize + flashimage::kWinMobileBytesPerPage;
+        for (uint32_t page = 0; page < geometry.pagesPerBlock; ++page)
+            memory_.Write(address + page * geometry.pageSize, data + page * stride, geometry.pageSize);
+        return;
+    }
+    memory_.Write(address, data, length);
 }
 
 void UsbCodePhone::FinishDownload() {

@@ -128,7 +128,7 @@ size_t UsbCodePhone::TakeRound(const uint8_t *data, size_t size) {
     return take;
 }
 
-void UsbCodePhone::FlashInfo(const FlashLoaderFrame &) {
+void UsbCodePhone::FlashInfo() {
     ++flashInfoRequests_;
     ReplySized(kStatus, settings_.flashInfo.size() + kDataReplyExtra, settings_.flashInfo);
 }
@@ -181,11 +181,7 @@ size_t UsbCodePhone::TakeImei(const uint8_t *data, size_t size) {
     return take;
 }
 
-void UsbCodePhone::Reset(const FlashLoaderFrame &frame) {
-    if (frame.params[0] != 0 || frame.params[1] != 0) {
-        Violation("reset request with parameters: " + frame.Describe());
-        return;
-    }
+void UsbCodePhone::Reset() {
     ++resets_;
     hangUp_ = true;
     hangUpDelay_ = settings_.resetDelayMs;

@@ -5,14 +5,6 @@
 
 namespace sorvind::usb {
 
-bool BufferBlockSource::NextGroup(bool first, UsbStartPacket *packet) {
-    if (!first)
-        return false;
-    UpdaterTrace(4, "Updater: Sending FP_StartReqEx\n");
-    *packet = start_;
-    return true;
-}
-
 int BufferBlockSource::Prepare(uint32_t size) {
     UpdaterTrace(4, "Updater: sector size = 0x%08x", size);
     if (size > size_ - offset_) {

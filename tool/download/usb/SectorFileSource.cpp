@@ -9,14 +9,6 @@
 
 namespace sorvind::usb {
 
-bool SectorFileSource::NextGroup(bool first, UsbStartPacket *packet) {
-    if (!first)
-        return false;
-    UpdaterTrace(4, "Updater: Sending FP_StartReqEx\n");
-    *packet = start_;
-    return true;
-}
-
 int SectorFileSource::Prepare(uint32_t size) {
     UpdaterTrace(4, "Updater: sector size = 0x%08x\n", size);
     if (size == 0 || size > kLargestSector) {

@@ -30,6 +30,8 @@ int UsbBlockDownload::Run() {
                 source_.OnReadFailed();
                 return result;
             }
+            if (UsbLink::Refused(reply))
+                return TOOL_RESULT_INVALID_IMAGE_ADDRESS;
             switch (reply.code) {
             case FP_ImageOK:
                 result = SendBlock(reply);
@@ -39,12 +41,6 @@ int UsbBlockDownload::Run() {
                 if (!more)
                     return result;
                 break;
-            case FP_AddrWrong:
-                UpdaterTrace(4, "Updater: Received FP_AddrWrong\n");
-                return TOOL_RESULT_INVALID_IMAGE_ADDRESS;
-            case FP_ImageTooLarge:
-                UpdaterTrace(4, "Updater: Received FP_ImageTooLarge\n");
-                return TOOL_RESULT_INVALID_IMAGE_ADDRESS;
             default:
                 result = source_.OnOther(reply, link_);
                 if (result == UsbBlockSource::kSkip)

@@ -21,23 +21,17 @@ int UsbBlockUpload::Run() {
             sink_.OnReadFailed();
             return result;
         }
-        switch (reply.code) {
-        case FP_ImageOK:
+        if (UsbLink::Refused(reply))
+            return TOOL_RESULT_INVALID_IMAGE_ADDRESS;
+        if (reply.code == FP_Finished) {
+            UpdaterTrace(4, "Updater: Received FP_Finished\n");
+            return link_.SendAck(FP_FinishedAck);
+        }
+        // Every other code but FP_ImageOK is skipped.
+        if (reply.code == FP_ImageOK) {
             result = ReceiveBlock(reply);
             if (result != TOOL_RESULT_OK)
                 return result;
-            break;
-        case FP_Finished:
-            UpdaterTrace(4, "Updater: Received FP_Finished\n");
-            return link_.SendAck(FP_FinishedAck);
-        case FP_AddrWrong:
-            UpdaterTrace(4, "Updater: Received FP_AddrWrong\n");
-            return TOOL_RESULT_INVALID_IMAGE_ADDRESS;
-        case FP_ImageTooLarge:
-            UpdaterTrace(4, "Updater: Received FP_ImageTooLarge\n");
-            return TOOL_RESULT_INVALID_IMAGE_ADDRESS;
-        default:
-            break;
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "sorvind/UpdaterTrace.h"
 #include "sorvind/usb/ImageBlockSource.h"
 #include "sorvind/usb/ModeAnnounce.h"
+#include "sorvind/usb/PortOperationEnd.h"
 #include "sorvind/usb/UsbBlockDownload.h"
 #include "sorvind/usb/UsbCodes.h"
 #include "sorvind/usb/UsbDownload.h"
@@ -49,15 +50,7 @@ int TOOL_USBDownloadImage(const char *image, ComPortRecord *record, uint32_t add
     UpdaterTrace(4, "Updater: Opening Image File\n");
     FILE *file = std::fopen(image, "rb");
     const int result = file ? Download(file, record, address, progress) : TOOL_RESULT_FILE_OPEN_ERROR;
-    Settings().usbTransfer = 0;
-    if (!(Settings().pcCardMode && result == TOOL_RESULT_OK)) {
-        if (result != TOOL_RESULT_OK)
-            std::printf("Image download error: Closing ComPort\n");
-        TOOL_CloseComPort(record);
-    }
-    if (file)
-        std::fclose(file);
-    return Settings().cancel ? TOOL_RESULT_OPERATION_CANCELED : result;
+    return usb::EndPortOperation(record, file, result, Settings().pcCardMode && result == TOOL_RESULT_OK);
 }
 
 } // namespace sorvind

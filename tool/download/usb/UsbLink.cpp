@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "sorvind/ComPort.h"
+#include "sorvind/UpdaterTrace.h"
+#include "sorvind/usb/UsbCodes.h"
 
 namespace sorvind::usb {
 
@@ -30,6 +32,16 @@ int UsbLink::SendAck(uint8_t cmd) const {
     const auto bytes = vrdn::formats::FlashLoaderAck::Encode(cmd, FreshTag());
     return TOOL_WriteComPortWithTimeout(record_, bytes.data(), static_cast<uint32_t>(bytes.size()),
                                         ComWriteTimeoutUnits());
+}
+
+bool UsbLink::Refused(const UsbReply &reply) {
+    if (reply.code == FP_AddrWrong)
+        UpdaterTrace(4, "Updater: Received FP_AddrWrong\n");
+    else if (reply.code == FP_ImageTooLarge)
+        UpdaterTrace(4, "Updater: Received FP_ImageTooLarge\n");
+    else
+        return false;
+    return true;
 }
 
 int UsbLink::ReadReply(UsbReply *reply) const {

@@ -8,6 +8,7 @@
 #include "sorvind/ImageFile.h"
 #include "sorvind/UpdaterTrace.h"
 #include "sorvind/usb/LoopRounds.h"
+#include "sorvind/usb/PortOperationEnd.h"
 #include "sorvind/usb/UsbCodes.h"
 #include "sorvind/usb/UsbLink.h"
 #include "sorvind/usb/UsbService.h"
@@ -59,13 +60,7 @@ int TOOL_USBLoopbackTest(const char *testFile, ComPortRecord *record, uint32_t t
         return opened;
     FILE *file = std::fopen(testFile, "rb");
     const int result = file ? LoopBack(file, record, testValue, progress) : TOOL_RESULT_FILE_OPEN_ERROR;
-    Settings().usbTransfer = 0;
-    if (result != TOOL_RESULT_OK)
-        std::printf("Image download error: Closing ComPort\n");
-    TOOL_CloseComPort(record);
-    if (file)
-        std::fclose(file);
-    return Settings().cancel ? TOOL_RESULT_OPERATION_CANCELED : result;
+    return usb::EndPortOperation(record, file, result, false);
 }
 
 int TOO_USBLoopBackTest(ComPortRecord *record, const uint8_t *buffer, uint32_t size) {

@@ -9,9 +9,11 @@ list(APPEND SORVIND_DOWNLOAD_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ImageHeader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LoopRounds.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ModeAnnounce.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PortOperationEnd.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RecordGroupSource.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RecordReaders.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SectorFileSource.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SingleGroupSource.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TransferBuffer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UsbBlockDownload.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UsbBlockUpload.cpp

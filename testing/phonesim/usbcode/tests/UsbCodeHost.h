@@ -52,6 +52,14 @@ struct Answer {
     uint32_t w2 = 0;
 };
 
+// What the phone's tests spell out.
+namespace names {
+using test::Ack;
+using test::Bytes;
+using test::Packet;
+using test::Sum;
+} // namespace names
+
 // Feeds the phone and hands out what it answered, in order.
 class Host {
 public:
@@ -62,11 +70,15 @@ public:
         phone_.Receive(bytes.data(), bytes.size(), out);
         pending_.insert(pending_.end(), out.begin(), out.end());
     }
+    // The next size bytes the phone sent (fewer, and a failure, when it sent less).
     std::vector<uint8_t> Take(size_t size) {
-        EXPECT_GE(pending_.size(), size) << "the phone answered too little";
-        size = std::min(size, pending_.size());
-        std::vector<uint8_t> bytes(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(size));
-        pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(size));
+        if (pending_.size() < size)
+            ADD_FAILURE() << "the phone sent " << pending_.size() << " bytes, " << size << " wanted";
+        std::vector<uint8_t> bytes;
+        while (bytes.size() < size && !pending_.empty()) {
+            bytes.push_back(pending_.front());
+            pending_.pop_front();
+        }
         return bytes;
     }
     Answer Next(size_t length = 16) {

@@ -7,10 +7,7 @@
 namespace vrdn::phonesim {
 namespace {
 
-using test::Ack;
-using test::Bytes;
-using test::Packet;
-using test::Sum;
+using namespace test::names;
 
 class UsbCodeDownload : public ::testing::Test {
 protected:

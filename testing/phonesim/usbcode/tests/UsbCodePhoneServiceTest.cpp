@@ -9,10 +9,7 @@
 namespace vrdn::phonesim {
 namespace {
 
-using test::Ack;
-using test::Bytes;
-using test::Packet;
-using test::Sum;
+using namespace test::names;
 
 class UsbCodeService : public ::testing::Test {
 protected:

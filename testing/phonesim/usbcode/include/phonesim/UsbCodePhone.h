@@ -41,6 +41,11 @@ public:
 
     // Waits until the phone waits for a new request (or is broken or gone).
     bool WaitForRequest(std::chrono::milliseconds limit) const;
+    // The same, or only the exchange's last acknowledgement is still to come
+    // (a host's close may purge it from the line).
+    bool WaitForExchangeEnd(std::chrono::milliseconds limit) const;
+    // Requests that came while the last acknowledgement was still awaited.
+    unsigned AcksMissing() const;
 
     std::vector<std::string> Violations() const;
     std::vector<FlashLoaderFrame> Frames() const;
@@ -121,6 +126,8 @@ private:
     void OnRequest(const FlashLoaderFrame &frame);
     void ModeByte(uint8_t byte);
     bool ExpectAck(const FlashLoaderFrame &frame, uint8_t id);
+    void NewRequestWithoutAck(const FlashLoaderFrame &frame);
+    void AckMissing(const std::string &before);
     void Violation(const std::string &text);
     void SetStep(Step step);
 
@@ -139,6 +146,7 @@ private:
     size_t TakeBlock(const uint8_t *data, size_t size);
     void BlockDone();
     void StoreRecords();
+    void StoreRecordData(uint32_t address, const uint8_t *data, uint32_t length);
     void FinishDownload();
 
     // Read-back, erase, loop-backs, information, IMEI, reset (UsbCodePhoneService.cpp).
@@ -149,11 +157,11 @@ private:
     void Erase(const FlashLoaderFrame &frame);
     void StartLoop(uint32_t size, uint32_t count);
     size_t TakeRound(const uint8_t *data, size_t size);
-    void FlashInfo(const FlashLoaderFrame &frame);
+    void FlashInfo();
     void ImeiUpload(const FlashLoaderFrame &frame);
     void ImeiDownload(const FlashLoaderFrame &frame);
     size_t TakeImei(const uint8_t *data, size_t size);
-    void Reset(const FlashLoaderFrame &frame);
+    void Reset();
 
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
@@ -195,6 +203,7 @@ private:
     unsigned sizedLoopbackStarts_ = 0;
     unsigned flashInfoRequests_ = 0;
     unsigned resets_ = 0;
+    unsigned acksMissing_ = 0;
 };
 
 } // namespace vrdn::phonesim

@@ -5,16 +5,15 @@
 
 #include <cstdint>
 
-#include "sorvind/usb/UsbBlockSource.h"
+#include "sorvind/usb/SingleGroupSource.h"
 
 namespace sorvind::usb {
 
-class BufferBlockSource : public UsbBlockSource {
+class BufferBlockSource : public SingleGroupSource {
 public:
     BufferBlockSource(const uint8_t *buffer, uint32_t size, const UsbStartPacket &start)
-        : buffer_(buffer), size_(size), start_(start) {}
+        : SingleGroupSource(start), buffer_(buffer), size_(size) {}
 
-    bool NextGroup(bool first, UsbStartPacket *packet) override;
     int Prepare(uint32_t size) override;
     int Fill(uint32_t size, const uint8_t **data) override;
 
@@ -22,7 +21,6 @@ private:
     const uint8_t *buffer_;
     uint32_t size_;
     uint32_t offset_ = 0;
-    UsbStartPacket start_;
 };
 
 } // namespace sorvind::usb

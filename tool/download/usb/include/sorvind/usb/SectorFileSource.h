@@ -4,16 +4,15 @@
 
 #include <cstdio>
 
+#include "sorvind/usb/SingleGroupSource.h"
 #include "sorvind/usb/TransferBuffer.h"
-#include "sorvind/usb/UsbBlockSource.h"
 
 namespace sorvind::usb {
 
-class SectorFileSource : public UsbBlockSource {
+class SectorFileSource : public SingleGroupSource {
 public:
-    SectorFileSource(FILE *file, const UsbStartPacket &start) : file_(file), start_(start) {}
+    SectorFileSource(FILE *file, const UsbStartPacket &start) : SingleGroupSource(start), file_(file) {}
 
-    bool NextGroup(bool first, UsbStartPacket *packet) override;
     int Prepare(uint32_t size) override;
     int Fill(uint32_t size, const uint8_t **data) override;
     void OnReadFailed() override;
@@ -22,7 +21,6 @@ public:
 
 private:
     FILE *file_;
-    UsbStartPacket start_;
     TransferBuffer buffer_;
 };
 

@@ -26,6 +26,8 @@ public:
     int SendAck(uint8_t cmd) const;
     // One 16-byte reply.
     int ReadReply(UsbReply *reply) const;
+    // FP_AddrWrong or FP_ImageTooLarge: traced; the exchange ends with 213.
+    static bool Refused(const UsbReply &reply);
     // One reply of length bytes (code at 0, data from byte 4), into bytes.
     int ReadReplyBytes(std::vector<uint8_t> &bytes, uint32_t length, uint8_t units = 0) const;
 
