@@ -76,10 +76,16 @@ void BootRomV1Phone::OnModemByte(uint8_t byte, Link &link) {
     if (byte != '\r') {
         return;
     }
-    const std::string command(collected_.begin(), collected_.end());
+    std::string line(collected_.begin(), collected_.end());
     collected_.clear();
-    if (command != kDownloadCommand) {
-        link.Record().Violation("modem: expected the download command, got \"" + command + "\"");
+    // Until the host sets raw mode the line echoes the announcements back
+    // ("*MRDY: 1" and its line ends): those are no host command.
+    line.erase(0, line.find_last_of('\n') + 1);
+    if (line == "\r" || line == "*MRDY: 1\r") {
+        return;
+    }
+    if (line != kDownloadCommand) {
+        link.Record().Violation("modem: expected the download command, got \"" + line + "\"");
         return;
     }
     StopModemReady();

@@ -117,9 +117,9 @@ void EndDriverDownload(ComPortRecord *record, int result) {
     }
 }
 
-} // namespace
-
-int TOOL_DownloadFlashDriver(const char *path, ComPortRecord *record) {
+// Steps shared by both: the file, the port, the driver; then, for the flash
+// driver, the speed agreement and a final pause.
+int RunDriverDownload(const char *path, ComPortRecord *record, bool flashDriver) {
     UpdaterTrace(4, "Updater: Entering TOOL_DownloadFlashDriver\n");
     std::vector<uint8_t> driver;
     int result = LoadDriver(path, &driver);
@@ -127,32 +127,28 @@ int TOOL_DownloadFlashDriver(const char *path, ComPortRecord *record) {
         return result;
     }
     uint8_t wanted = 0;
-    result = PreparePort(record, IsDownloadSpeedCode, &wanted);
+    result = PreparePort(record, flashDriver ? IsDownloadSpeedCode : IsNegotiableSpeedCode, &wanted);
     if (result == TOOL_RESULT_OK) {
         result = SendDriver(record, driver);
     }
-    if (result == TOOL_RESULT_OK) {
+    if (result == TOOL_RESULT_OK && flashDriver) {
         result = AgreeSpeed(record, wanted);
     }
     EndDriverDownload(record, result);
-    vrdn::platform::SleepMs(kAfterDriverMs);
+    if (flashDriver) {
+        vrdn::platform::SleepMs(kAfterDriverMs);
+    }
     return result;
 }
 
+} // namespace
+
+int TOOL_DownloadFlashDriver(const char *path, ComPortRecord *record) {
+    return RunDriverDownload(path, record, true);
+}
+
 int TOOL_DownloadDriver(const char *path, ComPortRecord *record) {
-    UpdaterTrace(4, "Updater: Entering TOOL_DownloadFlashDriver\n");
-    std::vector<uint8_t> driver;
-    int result = LoadDriver(path, &driver);
-    if (result != TOOL_RESULT_OK) {
-        return result;
-    }
-    uint8_t wanted = 0;
-    result = PreparePort(record, IsNegotiableSpeedCode, &wanted);
-    if (result == TOOL_RESULT_OK) {
-        result = SendDriver(record, driver);
-    }
-    EndDriverDownload(record, result);
-    return result;
+    return RunDriverDownload(path, record, false);
 }
 
 } // namespace sorvind

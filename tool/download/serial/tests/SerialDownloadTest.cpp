@@ -275,27 +275,25 @@ TEST_F(SerialDownloadTest, PcCardModemKeepsThePortOpenBetweenDownloads) {
     sorvind::TOOL_CloseComPort(&record);
 }
 
-TEST_F(SerialDownloadTest, ModemEchoBeforeItsOkIsSkipped) {
+TEST_F(SerialDownloadTest, ModemAnswersAreMatchedWhole) {
     // A modem that echoes the command: read literally, its first byte 'a'
-    // would use up the 'O' of "OK\r\n".
-    BootRomV1Phone::Behaviour behaviour;
-    behaviour.modem = true;
-    behaviour.modemAnswer = "at+cfun=5\r\r\nOK\r\n";
-    Boot(behaviour);
-    ComPortRecord record = Record("COM5");
-    EXPECT_EQ(sorvind::TOOL_SetPcCardToDownloadMode(&record), 0);
-    sorvind::TOOL_CloseComPort(&record);
-}
-
-TEST_F(SerialDownloadTest, ModemThatBreaksOffItsAnswerGives212) {
-    BootRomV1Phone::Behaviour behaviour;
-    behaviour.modem = true;
-    behaviour.modemAnswer = "OX\r\n";
-    Boot(behaviour);
-    ComPortRecord record = Record("COM5");
-    EXPECT_EQ(sorvind::TOOL_SetPcCardToDownloadMode(&record), 212);
-    EXPECT_FALSE(sorvind::IsComPortOpen(&record));
-    EXPECT_FALSE(sorvind::Settings().pcCardMode);
+    // would use up the 'O' of "OK\r\n". One that breaks off its answer fails.
+    const struct {
+        const char *answer;
+        int result;
+    } cases[] = {{"at+cfun=5\r\r\nOK\r\n", 0}, {"OX\r\n", 212}};
+    for (const auto &c : cases) {
+        BootRomV1Phone::Behaviour behaviour;
+        behaviour.modem = true;
+        behaviour.modemAnswer = c.answer;
+        Boot(behaviour);
+        ComPortRecord record = Record("COM5");
+        EXPECT_EQ(sorvind::TOOL_SetPcCardToDownloadMode(&record), c.result) << c.answer;
+        EXPECT_EQ(sorvind::IsComPortOpen(&record), c.result == 0);
+        EXPECT_EQ(sorvind::Settings().pcCardMode, c.result == 0);
+        sorvind::TOOL_CloseComPort(&record);
+        sorvind::Settings().pcCardMode = false;
+    }
 }
 
 } // namespace
