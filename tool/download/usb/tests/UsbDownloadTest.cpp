@@ -71,6 +71,16 @@ TEST_F(UsbImageDownload, TestRequestLoopsTheFirstBlock) {
               std::string::npos);
 }
 
+// Rounds of no bytes need no I/O: 2^31 - 1 of them would spin for hours.
+TEST_F(UsbImageDownload, TestRequestOfNoBytesEndsAtOnce) {
+    StartPhone();
+    UsbCodeFaults faults;
+    faults.testRequest = {0, 0x7FFFFFFF};
+    phone_->SetFaults(faults);
+    ComPortRecord record = Record("COM5", 0x8B);
+    EXPECT_EQ(sorvind::TOOL_USBDownloadImage(WriteFile("a.img", Pattern(0x100)).c_str(), &record, 0, nullptr), 0);
+}
+
 TEST_F(UsbImageDownload, SpeedCodeWithoutARateIsRefusedBeforeTheOpen) {
     StartPhone();
     ComPortRecord record = Record("COM5", 0x8C);
@@ -119,9 +129,26 @@ TEST_F(UsbImageDownload, LoadAddressDownloadRefusesBlocksBeyondItsBuffer) {
     StartPhone();
     phone_->SetFaults(*UsbCodeScenarioFaults("block-too-large"));
     ComPortRecord record = Record("COM5", 0x8B);
-    EXPECT_EQ(
-        sorvind::TOOL_USBDownloadImage(WriteFile("a.img", Pattern(0x90000)).c_str(), &record, 0, nullptr),
-        205);
+    const std::string image = WriteFile("a.img", Pattern(0x90000));
+    EXPECT_EQ(sorvind::TOOL_USBDownloadImage(image.c_str(), &record, 0, nullptr), 205);
+    // The same for the block of a test request.
+    Settle();
+    UsbCodeFaults faults;
+    faults.testRequest = {0x84001, 1};
+    phone_->SetFaults(faults);
+    EXPECT_EQ(sorvind::TOOL_USBDownloadImage(image.c_str(), &record, 0, nullptr), 205);
+}
+
+TEST_F(UsbImageDownload, UnreadableHeaderFailsAfterThePortWasOpened) {
+    StartPhone();
+    ComPortRecord record = Record("COM5", 0x8B);
+    vrdn::testing::DescriptorCapture out(STDOUT_FILENO);
+    EXPECT_EQ(sorvind::TOOL_USBDownloadImageEx(
+                  WriteFile("cut.bin", std::string("B000FF\n\x01\x02", 9)).c_str(), &record, 0, nullptr, 0),
+              205);
+    EXPECT_NE(out.Text().find("Error, Unable to read image start/length\r\n"), std::string::npos);
+    EXPECT_EQ(record.port, nullptr);
+    EXPECT_TRUE(phone_->Frames().empty());
 }
 
 // A file of 4 GiB cannot be announced in a 32-bit length: refused before any traffic.

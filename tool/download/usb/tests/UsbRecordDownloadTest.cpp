@@ -149,16 +149,32 @@ TEST_F(UsbRecordDownload, TransferBeyondTheRemainingRecordsIs205) {
 // past its slot in the transfer buffer.
 TEST_F(UsbRecordDownload, RecordOfAnotherLengthIs205) {
     StartPhone();
-    FlashImageBuilder builder(vrdn::flashimage::FileKind::Nucleus);
-    builder.Words(2, 0);
-    builder.Record(0x10000, 0x1000, 0, PatternBytes(0x1000, 0));
-    builder.Record(0x11000, 0x3000, 0, PatternBytes(0x3000, 1));
-    vrdn::testing::DescriptorCapture out(STDOUT_FILENO);
-    ComPortRecord record = Record("COM5", 0x8B);
-    EXPECT_EQ(
-        sorvind::TOOL_USBDownloadImageEx(WriteFile("n.bin", builder.Bytes()).c_str(), &record, 0, nullptr, 0),
-        205);
-    EXPECT_NE(out.Text().find("\nError, Failed to read the record data\n"), std::string::npos);
+    FlashImageBuilder nucleus(vrdn::flashimage::FileKind::Nucleus);
+    nucleus.Words(2, 0);
+    nucleus.Record(0x10000, 0x1000, 0, PatternBytes(0x1000, 0));
+    nucleus.Record(0x11000, 0x3000, 0, PatternBytes(0x3000, 1));
+    // A WinMobile file whose second record is shorter and third longer than
+    // the last (the total still makes four whole slots).
+    FlashImageBuilder winMobile(vrdn::flashimage::FileKind::WinMobile);
+    winMobile.Words(0, 4 * 0x4100);
+    const uint32_t lengths[] = {0x4100, 0x4000, 0x4200, 0x4100};
+    for (uint32_t index = 0; index < 4; ++index)
+        winMobile.Record(index * 0x4100, lengths[index], index + 1, PatternBytes(lengths[index], index));
+    winMobile.EndRecord(0);
+    for (const std::string &file : {nucleus.Bytes(), winMobile.Bytes()}) {
+        Settle();
+        ComPortRecord record = Record("COM5", 0x8B);
+        std::string text;
+        int result = 0;
+        {
+            vrdn::testing::DescriptorCapture out(STDOUT_FILENO);
+            result =
+                sorvind::TOOL_USBDownloadImageEx(WriteFile("r.bin", file).c_str(), &record, 0, nullptr, 0);
+            text = out.Text();
+        }
+        EXPECT_EQ(result, 205);
+        EXPECT_NE(text.find("\nError, Failed to read the record data\n"), std::string::npos);
+    }
     EXPECT_TRUE(phone_->Records().empty());
 }
 
