@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
@@ -29,35 +30,36 @@ std::string ParentOf(const std::string &path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string FirstLine(const std::string &file) {
-    std::ifstream in(file);
-    std::string line;
-    if (!in || !std::getline(in, line)) {
-        return {};
-    }
+// Reads at most limit bytes of the line, so a long file never sizes memory.
+std::string FirstLine(const std::string &file, size_t limit) {
+    std::ifstream in(file, std::ios::binary);
+    std::string line(limit + 1, '\0');
+    in.read(line.data(), static_cast<std::streamsize>(line.size()));
+    line.resize(static_cast<size_t>(in.gcount()));
+    line.resize(std::min(line.find('\n'), line.size()));
     if (!line.empty() && line.back() == '\r') {
         line.pop_back();
     }
-    if (line.size() > ComNamespace::kMaxDescription) {
-        line.resize(ComNamespace::kMaxDescription);
+    if (line.size() > limit) {
+        line.resize(limit);
     }
     return line;
 }
 
-std::string Cut(std::string text) {
-    if (text.size() > ComNamespace::kMaxDescription) {
-        text.resize(ComNamespace::kMaxDescription);
+std::string Cut(std::string text, size_t limit) {
+    if (text.size() > limit) {
+        text.resize(limit);
     }
     return text;
 }
 
-std::string DescriptionOf(udev *context, const std::string &entry, dev_t devnum) {
+std::string DescriptionOf(udev *context, const std::string &entry, dev_t devnum, size_t limit) {
     const auto device = detail::UdevCharDevice(context, devnum);
     std::string text = detail::UdevProperty(device.get(), kDescriptionProperty);
     if (!text.empty()) {
-        return Cut(text);
+        return Cut(text, limit);
     }
-    text = FirstLine(entry + kDescSuffix);
+    text = FirstLine(entry + kDescSuffix, limit);
     if (!text.empty()) {
         return text;
     }
@@ -65,7 +67,38 @@ std::string DescriptionOf(udev *context, const std::string &entry, dev_t devnum)
     if (text.empty()) {
         text = detail::UdevProperty(device.get(), kModel);
     }
-    return text.empty() ? ComNamespace::kDefaultDescription : Cut(text);
+    return text.empty() ? ComNamespace::kDefaultDescription : Cut(text, limit);
+}
+
+// The character device an entry resolves to; nullopt when it is none.
+std::optional<struct stat> CharDeviceOf(const std::string &entry, std::string *device) {
+    const auto path = ComNamespace::FollowLinks(entry);
+    struct stat st {};
+    if (!path || stat(path->c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) {
+        return std::nullopt;
+    }
+    if (device) {
+        *device = *path;
+    }
+    return st;
+}
+
+// Calls visit(udev, name, path) for every entry of the COM folder but "."
+// and ".."; error gets 0 or the errno of a folder that does not open.
+template <typename Visit> void ForEachEntry(int *error, Visit visit) {
+    const std::string dir = ComNamespace::Directory();
+    std::unique_ptr<DIR, int (*)(DIR *)> folder(opendir(dir.c_str()), closedir);
+    *error = folder ? 0 : errno;
+    if (!folder) {
+        return;
+    }
+    detail::UdevPtr context(udev_new());
+    while (const dirent *item = readdir(folder.get())) {
+        const std::string name = item->d_name;
+        if (name != "." && name != "..") {
+            visit(context.get(), name, dir + "/" + name);
+        }
+    }
 }
 
 } // namespace
@@ -149,27 +182,33 @@ std::optional<std::string> ComNamespace::FollowLinks(const std::string &path) {
 
 std::vector<ComNamespace::Entry> ComNamespace::List() {
     std::vector<Entry> entries;
-    const std::string dir = Directory();
-    std::unique_ptr<DIR, int (*)(DIR *)> folder(opendir(dir.c_str()), closedir);
-    if (!folder) {
-        return entries;
-    }
-    detail::UdevPtr context(udev_new());
-    while (const dirent *item = readdir(folder.get())) {
-        const int number = ParseName(item->d_name);
-        if (number == 0 || NameOf(number) != item->d_name) {
-            continue;
+    int error = 0;
+    ForEachEntry(&error, [&entries](udev *context, const std::string &name, const std::string &entry) {
+        const int number = ParseName(name);
+        if (number == 0 || NameOf(number) != name) {
+            return;
         }
-        const std::string entry = dir + "/" + item->d_name;
-        const auto device = FollowLinks(entry);
-        struct stat st {};
-        if (!device || stat(device->c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) {
-            continue;
+        std::string device;
+        if (const auto st = CharDeviceOf(entry, &device)) {
+            entries.push_back(
+                {number, device, DescriptionOf(context, entry, st->st_rdev, kMaxDescription), st->st_rdev});
         }
-        entries.push_back({number, *device, DescriptionOf(context.get(), entry, st.st_rdev), st.st_rdev});
-    }
+    });
     std::sort(entries.begin(), entries.end(),
               [](const Entry &a, const Entry &b) { return a.number < b.number; });
+    return entries;
+}
+
+std::vector<ComNamespace::NamedEntry> ComNamespace::ListNamed(int *error) {
+    std::vector<NamedEntry> entries;
+    ForEachEntry(error, [&entries](udev *context, const std::string &name, const std::string &entry) {
+        NamedEntry named{name, false, {}};
+        if (const auto st = CharDeviceOf(entry, nullptr)) {
+            named.present = true;
+            named.description = DescriptionOf(context, entry, st->st_rdev, kMaxRawDescription);
+        }
+        entries.push_back(std::move(named));
+    });
     return entries;
 }
 

@@ -33,19 +33,29 @@ void FakeDeviceEventSource::Unregister() {
     ++unregisterCount_;
 }
 
-bool FakeDeviceEventSource::Wait(DeviceEvent *event) {
+bool FakeDeviceEventSource::Wait(DeviceEvent *event) { return WaitFor(event, -1) == WaitResult::Event; }
+
+DeviceEventSource::WaitResult FakeDeviceEventSource::WaitFor(DeviceEvent *event, int timeoutMs) {
     std::unique_lock lock(mutex_);
     waiting_ = true;
     changed_.notify_all();
-    changed_.wait(lock, [&] { return quit_ || !queue_.empty(); });
+    const auto ready = [&] { return quit_ || !queue_.empty(); };
+    if (timeoutMs < 0) {
+        changed_.wait(lock, ready);
+    } else {
+        changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+    }
     waiting_ = false;
     if (quit_) {
-        return false;
+        return WaitResult::Quit;
+    }
+    if (queue_.empty()) {
+        return WaitResult::Timeout;
     }
     *event = queue_.front();
     queue_.pop_front();
     changed_.notify_all();
-    return true;
+    return WaitResult::Event;
 }
 
 void FakeDeviceEventSource::Quit() {

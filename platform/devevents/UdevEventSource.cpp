@@ -1,6 +1,8 @@
 #include "vrdn/platform/udev_event_source.h"
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <poll.h>
@@ -45,6 +47,7 @@ struct UdevEventSource::Impl {
     bool monitorEnabled = false;
     bool watchTty = false;
     bool watchUsb = false;
+    bool watchUsbDevices = false;
     detail::ComFolderWatch folder;
     bool folderActive = false;
     std::map<std::string, std::string> ttyNames; // syspath -> "COMn"
@@ -171,6 +174,15 @@ struct UdevEventSource::Impl {
             return;
         }
         const char *devtype = udev_device_get_devtype(device);
+        if (subsystem == kUsb && devtype && std::string(devtype) == kUsbDevice) {
+            if (watchUsbDevices) {
+                const char *name = udev_device_get_sysname(device);
+                pending.push_back(
+                    {add ? DeviceEvent::Kind::UsbDeviceArrival : DeviceEvent::Kind::UsbDeviceRemoval,
+                     name ? name : ""});
+            }
+            return;
+        }
         if (subsystem != kUsb || !devtype || std::string(devtype) != kUsbInterface || !watchUsb) {
             return;
         }
@@ -243,6 +255,14 @@ bool UdevEventSource::Register(const std::string &classGuid) {
         s.registered = true;
         return true;
     }
+    if (SameClass(classGuid, kUsbDeviceClass)) {
+        if (!s.AddFilter(kUsb, kUsbDevice)) {
+            return false;
+        }
+        s.watchUsbDevices = true;
+        s.registered = true;
+        return true;
+    }
     if (SameClass(classGuid, s.config.interfaceClass)) {
         if (!s.AddFilter(kUsb, kUsbInterface)) {
             return false;
@@ -261,21 +281,25 @@ void UdevEventSource::Unregister() {
     impl_->registered = false;
 }
 
-bool UdevEventSource::Wait(DeviceEvent *event) {
+bool UdevEventSource::Wait(DeviceEvent *event) { return WaitFor(event, -1) == WaitResult::Event; }
+
+DeviceEventSource::WaitResult UdevEventSource::WaitFor(DeviceEvent *event, int timeoutMs) {
     Impl &s = *impl_;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     for (;;) {
         std::vector<pollfd> fds;
         int timeout = -1;
         {
             std::lock_guard lock(s.mutex);
             if (s.quit || s.eventFd < 0) {
-                return false;
+                return WaitResult::Quit;
             }
             if (!s.pending.empty()) {
                 *event = s.pending.front();
                 s.pending.pop_front();
                 if (s.registered) {
-                    return true;
+                    return WaitResult::Event;
                 }
                 continue;
             }
@@ -288,12 +312,21 @@ bool UdevEventSource::Wait(DeviceEvent *event) {
                 timeout = s.folder.PollTimeoutMs();
             }
         }
+        if (timeoutMs >= 0) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                return WaitResult::Timeout;
+            }
+            timeout = timeout < 0 ? static_cast<int>(left.count())
+                                  : std::min(timeout, static_cast<int>(left.count()));
+        }
         if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
-            return false;
+            return WaitResult::Quit;
         }
         std::lock_guard lock(s.mutex);
         if (s.quit) {
-            return false;
+            return WaitResult::Quit;
         }
         if (s.monitorEnabled) {
             // Drain every queued device: the monitor socket holds many.

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <stdlib.h>
+#include <tuple>
 #include <unistd.h>
 
 #include "vrdn/platform/com_namespace.h"
@@ -113,6 +116,50 @@ TEST(ComNamespaceTest, ListsCharacterDevicesInOrderWithTheirDescriptions) {
 TEST(ComNamespaceTest, MissingFolderListsNothing) {
     vrdn::testing::ScopedEnv env("VRDN_COM_DIR", "/nonexistent/vrdn-com");
     EXPECT_TRUE(ComNamespace::List().empty());
+}
+
+TEST(ComNamespaceTest, NamedListingKeepsEveryNameAndTheWholeDescription) {
+    vrdn::testing::TempDir dir;
+    vrdn::testing::ScopedEnv env("VRDN_COM_DIR", dir.Path().string());
+    Pty pty;
+    std::filesystem::create_symlink(pty.Path(), dir / "com7");
+    std::filesystem::create_symlink(pty.Path(), dir / "COM007");
+    std::filesystem::create_symlink(pty.Path(), dir / "COM0");
+    std::filesystem::create_symlink(dir / "missing", dir / "COM6");
+    dir.WriteFile("COM007.desc", std::string(300, 'd') + "\n");
+    dir.WriteFile("COM0.desc", std::string(5000, 'e'));
+    int error = -1;
+    auto entries = ComNamespace::ListNamed(&error);
+    EXPECT_EQ(0, error);
+    std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
+    ASSERT_EQ(6u, entries.size());
+    const std::tuple<std::string, bool, std::string> expected[] = {
+        {"COM0", true, std::string(4096, 'e')},
+        {"COM0.desc", false, ""},
+        {"COM007", true, std::string(300, 'd')},
+        {"COM007.desc", false, ""},
+        {"COM6", false, ""},
+        {"com7", true, "Serial Port"},
+    };
+    for (size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(std::get<0>(expected[i]), entries[i].name);
+        EXPECT_EQ(std::get<1>(expected[i]), entries[i].present) << entries[i].name;
+        EXPECT_EQ(std::get<2>(expected[i]), entries[i].description) << entries[i].name;
+    }
+}
+
+TEST(ComNamespaceTest, NamedListingTellsAMissingFolderFromAnUnreadableOne) {
+    vrdn::testing::TempDir dir;
+    const auto file = dir.WriteFile("not-a-folder", "x");
+    int error = 0;
+    {
+        vrdn::testing::ScopedEnv env("VRDN_COM_DIR", (dir / "missing").string());
+        EXPECT_TRUE(ComNamespace::ListNamed(&error).empty());
+        EXPECT_EQ(ENOENT, error);
+    }
+    vrdn::testing::ScopedEnv env("VRDN_COM_DIR", file.string());
+    EXPECT_TRUE(ComNamespace::ListNamed(&error).empty());
+    EXPECT_EQ(ENOTDIR, error);
 }
 
 } // namespace

@@ -38,4 +38,17 @@ TEST(FakeDeviceEventSourceTest, FailureSwitches) {
     EXPECT_EQ(std::vector<std::string>{"a"}, source.RegisteredClasses());
 }
 
+TEST(FakeDeviceEventSourceTest, WaitForTellsEventTimeoutAndQuitApart) {
+    FakeDeviceEventSource source;
+    ASSERT_TRUE(source.Start());
+    DeviceEvent event;
+    EXPECT_EQ(FakeDeviceEventSource::WaitResult::Timeout, source.WaitFor(&event, 10));
+    source.Inject({DeviceEvent::Kind::UsbDeviceRemoval, "1-2"});
+    ASSERT_EQ(FakeDeviceEventSource::WaitResult::Event, source.WaitFor(&event, 0));
+    EXPECT_EQ(DeviceEvent::Kind::UsbDeviceRemoval, event.kind);
+    EXPECT_EQ("1-2", event.name);
+    source.Quit();
+    EXPECT_EQ(FakeDeviceEventSource::WaitResult::Quit, source.WaitFor(&event, 10));
+}
+
 } // namespace

@@ -114,4 +114,21 @@ TEST_F(UdevEventSourceTest, QuitEndsWaitAndUnregisterSilences) {
     EXPECT_FALSE(Next(500ms));
 }
 
+TEST_F(UdevEventSourceTest, WaitForGivesUpAtItsTimeAndStillTakesEvents) {
+    std::filesystem::create_directories(dir_ / "com");
+    StartSource();
+    ASSERT_TRUE(source_->Register(DeviceEventSource::kUsbDeviceClass));
+    ASSERT_TRUE(source_->Register(DeviceEventSource::kUsbHubClass));
+    DeviceEvent event;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(DeviceEventSource::WaitResult::Timeout, source_->WaitFor(&event, 200));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 190ms);
+    Pty pty;
+    Link("COM4", pty);
+    ASSERT_EQ(DeviceEventSource::WaitResult::Event, source_->WaitFor(&event, 3000));
+    EXPECT_EQ("COM4", event.name);
+    source_->Quit();
+    EXPECT_EQ(DeviceEventSource::WaitResult::Quit, source_->WaitFor(&event, 3000));
+}
+
 } // namespace

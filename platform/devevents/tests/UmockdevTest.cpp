@@ -190,6 +190,27 @@ TEST_F(UmockdevTest, PhoneSeenByUdevAndTheFolderIsAnnouncedOnce) {
     EXPECT_FALSE(Next(source, 500ms));
 }
 
+TEST_F(UmockdevTest, UsbDeviceRowReportsEveryUsbDeviceComingAndGoing) {
+    vrdn::platform::UdevEventSource source({0x1234, kGuid});
+    ASSERT_TRUE(source.Start());
+    ASSERT_TRUE(source.Register(vrdn::platform::DeviceEventSource::kUsbDeviceClass));
+    ASSERT_TRUE(source.Register(vrdn::platform::DeviceEventSource::kUsbHubClass));
+    // Adding to the testbed announces the devices as well; the interface is
+    // not a USB device, nor is a "change" an arrival or removal.
+    AddPhone();
+    const std::string phone = std::string("/sys") + kPhone;
+    umockdev_testbed_uevent(testbed_, (phone + "/1-2:1.1").c_str(), "add");
+    umockdev_testbed_uevent(testbed_, phone.c_str(), "change");
+    umockdev_testbed_uevent(testbed_, phone.c_str(), "remove");
+    std::vector<std::pair<DeviceEvent::Kind, std::string>> seen;
+    while (const auto event = Next(source, 1s)) {
+        seen.emplace_back(event->kind, event->name);
+    }
+    const std::vector<std::pair<DeviceEvent::Kind, std::string>> expected = {
+        {DeviceEvent::Kind::UsbDeviceArrival, "1-2"}, {DeviceEvent::Kind::UsbDeviceRemoval, "1-2"}};
+    EXPECT_EQ(expected, seen);
+}
+
 TEST_F(UmockdevTest, LibusbListsThePhoneAndWalksItsDescriptors) {
     AddPhone();
     AddVendorInterface();

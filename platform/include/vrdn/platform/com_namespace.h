@@ -20,6 +20,9 @@ public:
     static constexpr int kMinNumber = 1;
     static constexpr int kMaxNumber = 255;
     static constexpr size_t kMaxDescription = 255;
+    // Room for 256 characters of any locale (MB_LEN_MAX bytes each), so a
+    // text cut at this size still reads as longer than 255 characters.
+    static constexpr size_t kMaxRawDescription = 4096;
     static constexpr int kMaxLinkHops = 8;
     static constexpr const char *kDefaultDirectory = "/dev/vrdn";
     static constexpr const char *kDefaultDescription = "Serial Port";
@@ -29,6 +32,14 @@ public:
         std::string devicePath;  // the character device the entry resolves to
         std::string description; // udev VRDN_DESCRIPTION, COMn.desc, model, or "Serial Port"
         dev_t devnum = 0;
+    };
+
+    // A folder entry under its own name, for callers with a name rule of
+    // their own ("com7", "COM007" and "COM0" are entries too).
+    struct NamedEntry {
+        std::string name;
+        bool present = false;    // resolves to a character device
+        std::string description; // present entries only, never empty; at most kMaxRawDescription bytes
     };
 
     // VRDN_COM_DIR when set and not empty, else /dev/vrdn.
@@ -49,6 +60,10 @@ public:
     static std::optional<std::string> FollowLinks(const std::string &path);
     // The COMn entries that resolve to a character device, ascending.
     static std::vector<Entry> List();
+    // Every entry of the folder ("." and ".." aside) in directory order;
+    // error is 0, or the errno of a folder that cannot be opened (ENOENT
+    // when it is missing).
+    static std::vector<NamedEntry> ListNamed(int *error);
     // The entry whose device has this devnum; 0 when none.
     static int NumberOfDevnum(dev_t devnum);
 };

@@ -20,6 +20,7 @@ public:
     bool Register(const std::string &classGuid) override;
     void Unregister() override;
     bool Wait(DeviceEvent *event) override;
+    WaitResult WaitFor(DeviceEvent *event, int timeoutMs) override;
     void Quit() override;
 
     void Inject(const DeviceEvent &event);

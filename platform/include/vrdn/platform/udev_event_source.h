@@ -1,5 +1,6 @@
 #pragma once
-// The real device event source: a udev monitor for ttys and USB interfaces,
+// The real device event source: a udev monitor for ttys, USB interfaces and
+// (on request) USB devices,
 // an inotify watch on the COM folder (phones published by another process
 // arrive there), and an eventfd for Quit, polled together.
 
@@ -25,6 +26,7 @@ public:
     bool Register(const std::string &classGuid) override;
     void Unregister() override;
     bool Wait(DeviceEvent *event) override;
+    WaitResult WaitFor(DeviceEvent *event, int timeoutMs) override;
     void Quit() override;
 
 private:

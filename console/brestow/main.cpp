@@ -1,0 +1,3 @@
+#include "console/Programs.h"
+
+int main(int argc, char **argv) { return vrdn::console::RunBrestow(argc, argv); }

@@ -1,0 +1,37 @@
+#include <cstdio>
+
+#include "console/ConsoleArguments.h"
+#include "console/DownloadArguments.h"
+#include "console/Programs.h"
+#include "console/ProgressCallback.h"
+#include "sorvind/DownloadSettings.h"
+#include "sorvind/usb/UsbService.h"
+
+namespace vrdn::console {
+
+namespace {
+constexpr int kArgumentCount = 5;
+} // namespace
+
+int RunTrenlow(int argc, char **argv) {
+    if (argc != kArgumentCount && argc != kArgumentCount + 1) {
+        std::printf("\n\nUsage:  Trenlow port speed image address (swap)\n");
+        return 1;
+    }
+    if (argc > kArgumentCount && EqualsIgnoringCase(argv[5], "swap")) {
+        // Accepted, though the loop-back test swaps nothing.
+        std::printf("need to do byte swapping on image\n");
+        sorvind::Settings().byteSwap = 1;
+    }
+    ComPortRecord record{};
+    if (!ReadPortAndSpeed(argv[1], argv[2], record,
+                          {"\nError, comPortName Buffer overflow.", "Invalid baud rate\n"})) {
+        return 1;
+    }
+    const uint32_t testValue = ReadHex(argv[4]);
+    std::printf("Loopback Test...");
+    std::fflush(stdout);
+    return FinishWithResultText(sorvind::TOOL_USBLoopbackTest(argv[3], &record, testValue, progressCallback));
+}
+
+} // namespace vrdn::console

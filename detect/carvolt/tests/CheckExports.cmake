@@ -1,0 +1,17 @@
+# cmake -DNM=nm -DLIBRARY=libcarvolt.so -P CheckExports.cmake
+# The library's defined dynamic symbols must be exactly its three exports.
+execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^\n]+" rows "${listing}")
+set(names "")
+foreach(row IN LISTS rows)
+    string(REGEX REPLACE "^.* " "" name "${row}")
+    list(APPEND names ${name})
+endforeach()
+list(SORT names)
+set(expected PortEnumeration PortEnumerationAll PortEnumerationDetectByNumber)
+if(NOT names STREQUAL expected)
+    message(FATAL_ERROR "exports are '${names}', expected '${expected}'")
+endif()

@@ -1,0 +1,12 @@
+# A phone that greets with heartbeat bytes and answers one mode byte, and
+# what phones that talk first share: reading the host's line settings and a
+# greeting sent once the host has set its line up.
+list(APPEND PHONESIM_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/HostLine.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GreetingThread.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HeartbeatPhone.cpp
+)
+# The library is made after every part is read; the folder is spelled out now,
+# since a deferred call sees the list directory of its end.
+cmake_language(EVAL CODE
+    "cmake_language(DEFER CALL target_include_directories vrdn_phonesim PUBLIC [[${CMAKE_CURRENT_LIST_DIR}/include]])")
