@@ -50,6 +50,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     const double ratio = Median(ratios);
+    std::printf("\n");
     std::printf("raw pty copy:                  %8.1f MiB/s (best of %d)\n",
                 *std::max_element(raw.begin(), raw.end()), rounds);
     std::printf("TOOL_USBDownloadImageEx plain: %8.1f MiB/s (best of %d, %llu MiB)\n",

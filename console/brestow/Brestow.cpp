@@ -1,8 +1,5 @@
 #include <cstdio>
 
-#include "console/ConsoleArguments.h"
-#include "console/ConsoleOutput.h"
-#include "console/DownloadArguments.h"
 #include "console/Programs.h"
 #include "console/UsbServiceArguments.h"
 #include "sorvind/ComPort.h"

@@ -1,11 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "console/ConsoleArguments.h"
-#include "console/ConsoleOutput.h"
-#include "console/DownloadArguments.h"
 #include "console/Programs.h"
-#include "console/ProgressCallback.h"
 #include "sorvind/DownloadSettings.h"
 #include "sorvind/usb/UsbDownload.h"
 

@@ -1,7 +1,5 @@
 #include <cstdio>
 
-#include "console/ConsoleArguments.h"
-#include "console/DownloadArguments.h"
 #include "console/Programs.h"
 #include "vrdn/platform/clock.h"
 

@@ -1,9 +1,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/ConsoleArguments.h"
-#include "console/ConsoleOutput.h"
-#include "console/DownloadArguments.h"
 #include "console/Programs.h"
 #include "sorvind/ComPort.h"
 #include "sorvind/usb/UsbService.h"

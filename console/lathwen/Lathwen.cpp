@@ -1,7 +1,6 @@
 #include <cstdio>
 
 #include "console/CarvoltBinding.h"
-#include "console/ConsoleArguments.h"
 #include "console/Programs.h"
 #include "sorvind/ComPort.h"
 #include "sorvind/SpeedCodes.h"

@@ -1,11 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/ConsoleArguments.h"
-#include "console/ConsoleOutput.h"
-#include "console/DownloadArguments.h"
 #include "console/Programs.h"
-#include "console/ProgressCallback.h"
 #include "sorvind/SerialDownload.h"
 
 namespace vrdn::console {

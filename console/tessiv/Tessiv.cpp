@@ -1,6 +1,5 @@
 #include <cstdio>
 
-#include "console/DownloadArguments.h"
 #include "console/Programs.h"
 #include "console/UsbServiceArguments.h"
 #include "sorvind/usb/UsbService.h"

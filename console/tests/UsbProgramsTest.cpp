@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ProgramRow.h"
+#include "TestImages.h"
 #include "phonesim/UsbCodePhone.h"
 
 using namespace vrdn::console::testing;
@@ -75,32 +76,6 @@ bool HasLogFile(const Folder &folder) {
         }
     }
     return false;
-}
-
-void PutLe32(Bytes &bytes, uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        bytes.push_back(static_cast<uint8_t>(value >> shift));
-    }
-}
-
-// A WinMobile bin file with one record of 0x4100 data bytes at 0x80001000.
-Bytes WinMobileImage() {
-    const Bytes data = Pattern(0x4100, 21);
-    Bytes file = {'B', '0', '0', '0', 'F', 'F', '\n'};
-    PutLe32(file, 0x80001000);
-    PutLe32(file, 0x4100);
-    PutLe32(file, 0x80001000);
-    PutLe32(file, 0x4100);
-    uint32_t sum = 0;
-    for (uint8_t byte : data) {
-        sum += byte;
-    }
-    PutLe32(file, sum);
-    file.insert(file.end(), data.begin(), data.end());
-    for (int i = 0; i < 3; ++i) {
-        PutLe32(file, 0);
-    }
-    return file;
 }
 
 // A run whose packets carry random tags: the phone's records are checked.
@@ -331,7 +306,7 @@ std::vector<ProgramRow> Rows() {
                   CORVAST_PROGRAM,
                   {"COM5", "921k", "wm.bin", "1000", "EX", "Clean", "onward", "9"},
                   Usb(),
-                  {{"wm.bin", WinMobileImage()}},
+                  {{"wm.bin", WinMobileImage(0x4100)}},
                   "\nStart Flashing Image ... \nStart cleaning the flash, please wait ...  [Done]!\n" +
                       kBlock + "OK\n",
                   "",

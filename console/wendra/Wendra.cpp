@@ -1,9 +1,6 @@
 #include <cstdio>
 
-#include "console/ConsoleArguments.h"
-#include "console/DownloadArguments.h"
 #include "console/Programs.h"
-#include "console/ProgressCallback.h"
 #include "sorvind/DownloadSettings.h"
 
 namespace vrdn::console {

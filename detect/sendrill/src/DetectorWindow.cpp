@@ -44,7 +44,8 @@ void DetectorWindow::Stop() {
 }
 
 void DetectorWindow::Run() {
-    // The poll set of the loop stands in for the window class and window.
+    // The event source and the tick timer stand in for the window class and
+    // the window: without them the thread ends silently.
     if (!events_ || !ticks_ || stop_) {
         return;
     }

@@ -3,6 +3,12 @@
 // program's main hands its arguments to one of them and returns its exit
 // code.
 
+// What the run functions share: argument readers, output, port records and
+// the progress marks.
+#include "console/ConsoleArguments.h"
+#include "console/ConsoleOutput.h"
+#include "console/DownloadArguments.h"
+#include "console/ProgressCallback.h"
 #include "sorvind_port.h"
 
 namespace vrdn::console {

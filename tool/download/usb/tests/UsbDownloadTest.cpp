@@ -71,6 +71,16 @@ TEST_F(UsbImageDownload, TestRequestLoopsTheFirstBlock) {
               std::string::npos);
 }
 
+// Rounds of no bytes need no I/O: 2^31 - 1 of them would spin for hours.
+TEST_F(UsbImageDownload, TestRequestOfNoBytesEndsAtOnce) {
+    StartPhone();
+    UsbCodeFaults faults;
+    faults.testRequest = {0, 0x7FFFFFFF};
+    phone_->SetFaults(faults);
+    ComPortRecord record = Record("COM5", 0x8B);
+    EXPECT_EQ(sorvind::TOOL_USBDownloadImage(WriteFile("a.img", Pattern(0x100)).c_str(), &record, 0, nullptr), 0);
+}
+
 TEST_F(UsbImageDownload, SpeedCodeWithoutARateIsRefusedBeforeTheOpen) {
     StartPhone();
     ComPortRecord record = Record("COM5", 0x8C);

@@ -8,7 +8,7 @@
 
 namespace sorvind::usb {
 
-// printCount: "count = %d\n" with the rounds still to go before each.
+// A size of 0 ends at once with 0. printCount: "count = %d\n" with the rounds still to go before each.
 int RunLoopRounds(ComPortRecord *record, uint8_t *buffer, uint32_t size, int count, TOOL_ProgressCb progress,
                   bool printCount);
 

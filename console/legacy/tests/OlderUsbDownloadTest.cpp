@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "DownloadTestFixture.h"
+#include "TestImages.h"
+#include "legacy/LegacySettings.h"
+#include "legacy/OlderUsbDownload.h"
+#include "phonesim/UsbCodePhone.h"
+#include "sorvind/ComPort.h"
+#include "vrdn/testing/DescriptorCapture.h"
+
+using vrdn::console::testing::WinMobileImage;
+using vrdn::phonesim::UsbCodePhone;
+
+namespace {
+
+class OlderUsbDownloadTest : public sorvind_test::DownloadTest {
+protected:
+    // Runs the older download by file type and keeps what it printed.
+    int Download(const sorvind_test::Bytes &image, uint32_t address, uint8_t startFlag) {
+        ComPortRecord record = Record("COM6", 0x8B);
+        const std::string path = WriteFile("image.bin", image);
+        vrdn::testing::DescriptorCapture capture(1);
+        const int result =
+            legacy::TOOL_USBDownloadImageEx(path.c_str(), &record, address, nullptr, startFlag);
+        out_ = capture.Text();
+        EXPECT_FALSE(sorvind::IsComPortOpen(&record));
+        return result;
+    }
+    std::string out_;
+};
+
+uint32_t Le32(const std::vector<uint8_t> &bytes, size_t at) {
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | uint32_t(bytes[at + 3]) << 24;
+}
+
+void NoProgress(int) {}
+
+} // namespace
+
+TEST_F(OlderUsbDownloadTest, PlainImageGoesWithFlagsTwo) {
+    auto phone = std::make_shared<UsbCodePhone>();
+    Phone(6, phone);
+    const auto image = sorvind_test::Pattern(0x300, 4);
+    ComPortRecord record = Record("COM6", 0x88);
+    const std::string path = WriteFile("plain.bin", image);
+
+    EXPECT_EQ(legacy::TOOL_USBDownloadImageEx(path.c_str(), &record, 0x40000, NoProgress, 1), 0);
+
+    ASSERT_EQ(phone->Transfers().size(), 1u);
+    EXPECT_EQ(phone->Transfers()[0].id, 0x34);
+    EXPECT_EQ(phone->Transfers()[0].flags, 2);
+    EXPECT_EQ(phone->ReadMemory(0x40000, image.size()), image);
+    EXPECT_TRUE(phone->Violations().empty());
+}
+
+TEST_F(OlderUsbDownloadTest, SmallPageRecordsStartWith0x34WithoutTheFlag) {
+    auto phone = std::make_shared<UsbCodePhone>();
+    Phone(6, phone);
+
+    EXPECT_EQ(Download(WinMobileImage(0x4100), 0x2000, 0), 0);
+
+    ASSERT_EQ(phone->Transfers().size(), 1u);
+    EXPECT_EQ(phone->Transfers()[0].id, 0x34);
+    EXPECT_EQ(phone->Transfers()[0].flags, 0);
+    ASSERT_EQ(phone->Records().size(), 1u);
+    EXPECT_EQ(phone->Records()[0].address, 0x2000u);
+    EXPECT_TRUE(phone->Erases().empty());
+    EXPECT_TRUE(phone->Violations().empty());
+}
+
+TEST_F(OlderUsbDownloadTest, TheFlagMakesTheStartCommand0x36) {
+    auto &phone = Phone(6); // records only: no phone of today takes 0x36
+
+    EXPECT_EQ(Download(WinMobileImage(0x4100), 0x2000, 1), 212);
+
+    const auto bytes = phone.Record().Bytes();
+    ASSERT_GE(bytes.size(), 16u);
+    EXPECT_EQ(bytes[0], 0x36);
+    EXPECT_EQ(bytes[4], 0); // flags: no 4K-page bit
+    EXPECT_EQ(Le32(bytes, 8), 1u);
+    EXPECT_EQ(Le32(bytes, 12), 0x4100u + 12);
+}
+
+TEST_F(OlderUsbDownloadTest, LargePageRecordsAndUnreadableHeadersAreRefused) {
+    Phone(6, std::make_shared<UsbCodePhone>());
+    EXPECT_EQ(Download(WinMobileImage(0x20200), 0x2000, 0), 1);
+    EXPECT_EQ(out_, "Only support small NAND page for now\n\nGetRecordInfo failed."
+                    "Image download error: Closing ComPort\n");
+    EXPECT_EQ(Download({}, 0x2000, 0), 205);
+}
+
+TEST_F(OlderUsbDownloadTest, SpeedCommandIsOnePacketWithFlagsFive) {
+    auto &phone = Phone(6);
+    ComPortRecord record = Record("COM6", 0x88);
+    EXPECT_EQ(legacy::SendSpeedCommand(&record, 0x8B), 0);
+    EXPECT_TRUE(phone.Record().WaitForBytes(16, std::chrono::seconds(5)));
+    const auto bytes = phone.Record().Bytes();
+    ASSERT_EQ(bytes.size(), 16u);
+    EXPECT_EQ(bytes[0], 0x38);
+    EXPECT_EQ(bytes[1], 0);
+    EXPECT_EQ(bytes[4], 5);
+    EXPECT_EQ(Le32(bytes, 8), 0x8Bu);
+    EXPECT_EQ(Le32(bytes, 12), 0u);
+    EXPECT_FALSE(sorvind::IsComPortOpen(&record));
+
+    ComPortRecord missing = Record("COM9", 0x88);
+    std::string out;
+    {
+        vrdn::testing::DescriptorCapture capture(1);
+        EXPECT_EQ(legacy::SendSpeedCommand(&missing, 0x8B), 210);
+        out = capture.Text();
+    }
+    EXPECT_EQ(out, "\n Error, Open com port failed.\n");
+}
