@@ -86,6 +86,13 @@ public:
         bytes.resize(16, 0);
         return {bytes[0], Le32(bytes, 4), Le32(bytes, 8)};
     }
+    // The next 16-byte reply is exactly this one.
+    void ExpectNext(uint8_t code, uint32_t w1, uint32_t w2) {
+        const Answer answer = Next();
+        EXPECT_EQ(answer.code, code);
+        EXPECT_EQ(answer.w1, w1);
+        EXPECT_EQ(answer.w2, w2);
+    }
     size_t Pending() const { return pending_.size(); }
 
 private:

@@ -162,10 +162,7 @@ TEST_F(UsbCodeDownload, RefusalsAndTheTestRequest) {
 
     phone.SetFaults(*UsbCodeScenarioFaults("test-request"));
     host.Send(Packet(0x5A, 0, 0, 0x1000));
-    const test::Answer request = host.Next();
-    EXPECT_EQ(request.code, 0x32);
-    EXPECT_EQ(request.w1, 0x400u);
-    EXPECT_EQ(request.w2, 2u);
+    host.ExpectNext(0x32, 0x400, 2);
     host.Send(Ack(0x30));
     const auto round = Bytes(0x400, 1);
     for (int loop = 0; loop < 2; ++loop) {

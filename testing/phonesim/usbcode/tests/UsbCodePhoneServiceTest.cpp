@@ -75,10 +75,7 @@ TEST_F(UsbCodeService, EraseAnswersWithEightByteStatus) {
 
 TEST_F(UsbCodeService, LoopBackEchoesEachRound) {
     host.Send(Packet(0x33, 0, 0x1234, 0x300));
-    const test::Answer request = host.Next();
-    EXPECT_EQ(request.code, 0x32);
-    EXPECT_EQ(request.w1, 0x300u);
-    EXPECT_EQ(request.w2, 3u);
+    host.ExpectNext(0x32, 0x300, 3);
     host.Send(Ack(0x30));
     for (uint8_t round = 0; round < 3; ++round) {
         const auto bytes = Bytes(0x300, round);
