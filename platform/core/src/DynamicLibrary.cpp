@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cerrno>
+#include <unistd.h>
 #include <cctype>
 #include <dlfcn.h>
 #include <link.h>
@@ -57,6 +59,14 @@ DynamicLibrary::~DynamicLibrary() {
 }
 
 std::unique_ptr<DynamicLibrary> DynamicLibrary::OpenOwn(const std::string &name) {
+    int error = 0;
+    return OpenOwn(name, &error);
+}
+
+std::unique_ptr<DynamicLibrary> DynamicLibrary::OpenOwn(const std::string &name, int *error) {
+    int ignored = 0;
+    int &failure = error ? *error : ignored;
+    failure = ENOENT;
     std::vector<std::string> candidates;
     if (auto forced = OverrideFor(name)) {
         if (forced->empty())
@@ -74,8 +84,14 @@ std::unique_ptr<DynamicLibrary> DynamicLibrary::OpenOwn(const std::string &name)
     for (const std::string &path : candidates) {
         if (path.empty() || path.front() != '/')
             continue;
-        if (void *handle = dlopen(path.c_str(), kOpenFlags))
+        if (void *handle = dlopen(path.c_str(), kOpenFlags)) {
+            failure = 0;
             return std::unique_ptr<DynamicLibrary>(new DynamicLibrary(handle, path));
+        }
+        // dlopen leaves errno unspecified: ask the file system why.
+        const int why = access(path.c_str(), R_OK) != 0 ? errno : ENOEXEC;
+        if (failure == ENOENT)
+            failure = why;
     }
     return nullptr;
 }

@@ -20,6 +20,10 @@ public:
     // tried at <program folder>/../lib/, then the program folder. Null when
     // not found or not loadable.
     static std::unique_ptr<DynamicLibrary> OpenOwn(const std::string& name);
+    // The same; on failure error gets the errno of the attempts (ENOENT when
+    // no candidate file exists, else the first other error; ENOEXEC for a
+    // file the loader refuses), on success 0.
+    static std::unique_ptr<DynamicLibrary> OpenOwn(const std::string& name, int* error);
     // A system library by fixed soname ("librt.so.1", "libgpib.so.0").
     static std::unique_ptr<DynamicLibrary> OpenSystem(const std::string& soname);
 
