@@ -23,8 +23,8 @@ bool TimerfdTickTimer::Start() {
     if (fd_ < 0) {
         return false;
     }
-    const itimerspec spec{ToTimespec(interval_), ToTimespec(interval_)};
-    if (timerfd_settime(fd_, 0, &spec, nullptr) != 0) {
+    const itimerspec timing{ToTimespec(interval_), ToTimespec(interval_)};
+    if (timerfd_settime(fd_, 0, &timing, nullptr) != 0) {
         Stop();
         return false;
     }
