@@ -33,9 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     const std::uint8_t choice = data[0];
-    vrdn::fuzz::ReplyLink link(data + 1, size - 1);
-    const kestrant::ProtocolCallbacks callbacks;
-    BootRomProtocol protocol(link, callbacks, 1, nullptr);
+    // One protocol for the process: its transfer buffer is large, and every
+    // download sets the state it uses anew.
+    static vrdn::fuzz::ReplyLink link;
+    static const kestrant::ProtocolCallbacks callbacks;
+    static BootRomProtocol protocol(link, callbacks, 1, nullptr);
+    link.Replies(data + 1, size - 1);
     if ((choice & 1) == 0) {
         const std::uint32_t flags = (choice & 2) ? BootRomProtocol::kFlagHeaderInFile : 0;
         protocol.FlashPreloaderImage(kAddress, Image(workspace), flags);

@@ -4,6 +4,13 @@
 
 namespace vrdn::fuzz {
 
+void ReplyLink::Replies(const std::uint8_t *data, std::size_t size) {
+    data_ = data;
+    size_ = size;
+    at_ = 0;
+    written_ = 0;
+}
+
 int ReplyLink::ReadExact(std::uint8_t *buffer, std::size_t length) {
     if (length > size_ - at_) {
         at_ = size_;

@@ -14,7 +14,11 @@ class ReplyLink : public kestrant::Link {
 public:
     static constexpr std::size_t kWriteCap = 64 * 1024 * 1024;
 
+    ReplyLink() = default;
     ReplyLink(const std::uint8_t *data, std::size_t size) : data_(data), size_(size) {}
+
+    // Starts over with these replies.
+    void Replies(const std::uint8_t *data, std::size_t size);
 
     int ReadExact(std::uint8_t *buffer, std::size_t length) override;
     int WriteAll(const std::uint8_t *data, std::size_t length) override;
@@ -23,8 +27,8 @@ public:
     std::size_t Left() const { return size_ - at_; }
 
 private:
-    const std::uint8_t *data_;
-    std::size_t size_;
+    const std::uint8_t *data_ = nullptr;
+    std::size_t size_ = 0;
     std::size_t at_ = 0;
     std::size_t written_ = 0;
 };
