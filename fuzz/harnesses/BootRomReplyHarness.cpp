@@ -13,22 +13,20 @@ constexpr std::uint32_t kAddress = 0x40000000;
 
 // A preloader image of 0x900 bytes whose first 8 bytes are a header (an
 // address and a size of 0x800), so both header modes have something to send.
-const std::string &Image(const vrdn::fuzz::FuzzWorkspace &workspace) {
-    static const std::string path = [&] {
-        std::vector<std::uint8_t> bytes(0x900);
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            bytes[i] = static_cast<std::uint8_t>(i * 7);
-        }
-        const std::uint8_t header[8] = {0x40, 0, 0, 0, 0, 0, 0x08, 0};
-        std::copy(header, header + 8, bytes.begin());
-        return workspace.WriteFile("preloader.bin", bytes.data(), bytes.size());
-    }();
-    return path;
+std::vector<std::uint8_t> PreloaderImage() {
+    std::vector<std::uint8_t> bytes(0x900);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 7);
+    }
+    const std::uint8_t header[8] = {0x40, 0, 0, 0, 0, 0, 0x08, 0};
+    std::copy(header, header + 8, bytes.begin());
+    return bytes;
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    const vrdn::fuzz::FuzzWorkspace &workspace = vrdn::fuzz::FuzzWorkspace::Get();
+    static const std::string image =
+        vrdn::fuzz::FuzzWorkspace::Get().WriteFile("preloader.bin", PreloaderImage());
     if (size == 0) {
         return 0;
     }
@@ -41,13 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     link.Replies(data + 1, size - 1);
     if ((choice & 1) == 0) {
         const std::uint32_t flags = (choice & 2) ? BootRomProtocol::kFlagHeaderInFile : 0;
-        protocol.FlashPreloaderImage(kAddress, Image(workspace), flags);
+        protocol.FlashPreloaderImage(kAddress, image, flags);
     } else {
         std::uint32_t flags = 0;
         flags |= (choice & 2) ? BootRomProtocol::kFlagNoChecksum : 0;
         flags |= (choice & 4) ? BootRomProtocol::kFlagLastImage : 0;
         flags |= (choice & 8) ? BootRomProtocol::kFlagPendingReply : 0;
-        protocol.FlashPreloaderImageV2(Image(workspace), kAddress, flags);
+        protocol.FlashPreloaderImageV2(image, kAddress, flags);
     }
     return 0;
 }

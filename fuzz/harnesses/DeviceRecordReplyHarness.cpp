@@ -17,19 +17,14 @@ using kestrant::DeviceRecords;
 const std::array<const DeviceRecords::Kind *, 4> kKinds = {&DeviceRecords::kImei, &DeviceRecords::kKeyBox,
                                                            &DeviceRecords::kCkdata, &DeviceRecords::kDevInfo};
 
-// A record file as long as the longest record, so every kind can be sent.
-const std::string &RecordFile(const vrdn::fuzz::FuzzWorkspace &workspace) {
-    static const std::string path = [&] {
-        const std::vector<std::uint8_t> bytes(4096, 0x35);
-        return workspace.WriteFile("record.bin", bytes.data(), bytes.size());
-    }();
-    return path;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const vrdn::fuzz::FuzzWorkspace &workspace = vrdn::fuzz::FuzzWorkspace::Get();
-    if (size == 0) {
+    // A record file as long as the longest record, so every kind can be sent.
+    static const std::string recordFile =
+        workspace.WriteFile("record.bin", std::vector<std::uint8_t>(4096, 0x35));
+    if (size < 1) {
         return 0;
     }
     const std::uint8_t choice = data[0];
@@ -48,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         records.UploadFile(kind, (workspace.Folder() / "fetched.bin").c_str(), kind.length);
         break;
     case 2:
-        records.DownloadFile(kind, RecordFile(workspace).c_str(), kind.length);
+        records.DownloadFile(kind, recordFile.c_str(), kind.length);
         break;
     case 3: {
         const std::vector<unsigned char> record(kind.length, 0x31);

@@ -9,31 +9,31 @@ namespace vrdn::stationdemo {
 
 namespace {
 constexpr int kFullPercent = 100;
+
+struct Stage {
+    int state;
+    const char *name;
+};
+constexpr Stage kStages[] = {
+    {PortState::Idle, "idle"},
+    {PortState::Arrived, "arrived"},
+    {PortState::Working, "working"},
+    {PortState::OtpWritten, "OTP written"},
+    {PortState::PreloaderLoaded, "preloader loaded"},
+    {PortState::FlashDriverLoaded, "flash loader loaded"},
+    {PortState::UBootLoaded, "U-boot loaded"},
+    {PortState::Done, "done"},
+    {PortState::Failed, "failed"},
+};
 } // namespace
 
 std::string DemoProgress::StageName(int state) {
-    switch (state) {
-    case PortState::Idle:
-        return "idle";
-    case PortState::Arrived:
-        return "arrived";
-    case PortState::Working:
-        return "working";
-    case PortState::OtpWritten:
-        return "OTP written";
-    case PortState::PreloaderLoaded:
-        return "preloader loaded";
-    case PortState::FlashDriverLoaded:
-        return "flash loader loaded";
-    case PortState::UBootLoaded:
-        return "U-boot loaded";
-    case PortState::Done:
-        return "done";
-    case PortState::Failed:
-        return "failed";
-    default:
-        return "state " + std::to_string(state);
+    for (const Stage &stage : kStages) {
+        if (stage.state == state) {
+            return stage.name;
+        }
     }
+    return "state " + std::to_string(state);
 }
 
 void DemoProgress::Observe(const std::vector<SlotReading> &slots, Clock::time_point now) {
