@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vrdn::fuzz {
 
@@ -21,6 +22,9 @@ public:
     const std::filesystem::path &Folder() const { return folder_; }
     // Writes `size` bytes as `name` in the folder and gives its path.
     std::string WriteFile(const std::string &name, const std::uint8_t *data, std::size_t size) const;
+    std::string WriteFile(const std::string &name, const std::vector<std::uint8_t> &bytes) const {
+        return WriteFile(name, bytes.data(), bytes.size());
+    }
     // Removes everything in the folder except the names listed in `keep`.
     void Clear(std::initializer_list<const char *> keep = {}) const;
     // A stream that drops what is written to it.

@@ -83,14 +83,19 @@ std::string ImagePreparation::FileFailedText(const std::string &name, const std:
 // Every file named by the profile or the variants must stay in the image
 // folder: files are converted, split and combined beside it.
 bool ImagePreparation::FilesInsideImageFolder(ImageInfo &imageInfo) const {
-    for (const std::vector<Descriptor> *list : {&imageInfo.Parser().partitions, &imageInfo.BootRomList()}) {
-        for (const Descriptor &entry : *list) {
-            if (IsCommandName(entry.name) || entry.file[0] == '\0' || entry.file[0] == '"') {
-                continue;
-            }
-            if (!InsideImageFolder(entry.name, entry.file)) {
-                return false;
-            }
+    // Commands and values (file text beginning with a quote) are no files.
+    for (const Descriptor &entry : imageInfo.Parser().partitions) {
+        if (IsCommandName(entry.name) || entry.file[0] == '\0' || entry.file[0] == '"') {
+            continue;
+        }
+        if (!InsideImageFolder(entry.name, entry.file)) {
+            return false;
+        }
+    }
+    // A boot-ROM entry always names a file, whatever its text begins with.
+    for (const Descriptor &entry : imageInfo.BootRomList()) {
+        if (!InsideImageFolder(entry.name, entry.file)) {
+            return false;
         }
     }
     return true;
@@ -138,6 +143,27 @@ bool ImagePreparation::ApplyVariantsLine(ImageInfo &imageInfo, const VariantsLin
     return false;
 }
 
+// The partition to append is named; the first of that name (any case) must
+// hold an image file of the image folder. A command's text or a value taken
+// as a path could lead anywhere.
+bool ImagePreparation::AppendsImageOfTheFolder(ImageInfo &imageInfo, const Descriptor &entry) const {
+    for (const Descriptor &partition : imageInfo.Parser().partitions) {
+        if (!EqualIgnoringCase(partition.name, entry.append)) {
+            continue;
+        }
+        if (IsCommandName(partition.name) || partition.file[0] == '"' ||
+            !ImageFolderPath::IsInside(m_Context.ImageFolder(), partition.file)) {
+            m_Context.Log(
+                kSeverityWarning,
+                "Image preparation: %s appends %s, which is no image file of the image folder; refused.",
+                entry.name, partition.name);
+            return false;
+        }
+        return true;
+    }
+    return true; // no such partition: nothing is combined
+}
+
 // Step 7: each boot-ROM entry that names a partition gets the combined image.
 bool ImagePreparation::CombineBootRomImages(ImageInfo &imageInfo) const {
     for (Descriptor &entry : imageInfo.BootRomList()) {
@@ -146,6 +172,10 @@ bool ImagePreparation::CombineBootRomImages(ImageInfo &imageInfo) const {
         }
         const std::string original = entry.file;
         std::string file = original;
+        if (!AppendsImageOfTheFolder(imageInfo, entry)) {
+            m_Context.ShowError(kTextPreparationTitle, FileFailedText(entry.name, original));
+            return false;
+        }
         const std::string combined = imageInfo.GenCombineImage(file, entry.append);
         if (combined.empty() || !entry.SetField(Field::File, combined)) {
             m_Context.ShowError(kTextPreparationTitle, FileFailedText(entry.name, original));

@@ -40,6 +40,7 @@ private:
     bool FilesInsideImageFolder(ImageInfo &imageInfo) const;
     bool InsideImageFolder(const std::string &name, const std::string &file) const;
     bool ApplyVariantsLine(ImageInfo &imageInfo, const VariantsLine &line) const;
+    bool AppendsImageOfTheFolder(ImageInfo &imageInfo, const Descriptor &entry) const;
     bool CombineBootRomImages(ImageInfo &imageInfo) const;
     bool SumPartitionFiles(ImageInfo &imageInfo, bool checkFiles, uint64_t &total) const;
     bool SplitBootImage(Descriptor &boot, Descriptor &kernel, Descriptor &ramdisk) const;

@@ -99,6 +99,49 @@ TEST_F(ImagePreparationTest, VariantsFillTheBootRomListAndThePartitions) {
     EXPECT_EQ(command, &imageInfo_.Parser().partitions.back()) << "the command is appended";
 }
 
+// A partition to append is named, not given as a path; it must stand for an
+// image file in the image folder. A command's text or a value read as a path
+// could lead out of the folder, and nothing outside it goes into a combined
+// image.
+TEST_F(ImagePreparationTest, AnAppendedPartitionMustBeAnImageOfTheFolder) {
+    StandardTree();
+    const std::string outside = dir_.WriteFile("P/secret.bin", "secret").string();
+    Image("pre/ld.bin", Bytes(64, 3));
+    std::filesystem::create_directory(imageFolder_ / "\"");
+    Profile("<partition name=\"boot\" ops=\"w\" file=\"boot.img\"/>\n"
+            "<partition name=\"oem\" file=\"" +
+            outside +
+            "\"/>\n"
+            "<partition name=\"rpmb_imei\" ops=\"w\" value=\"/../../secret.bin\"/>\n");
+    for (const std::string named : {"OEM", "rpmb_imei"}) {
+        Variants("image[preflash_loader]path=pre/ld.bin=0x10000+" + named + "\n");
+        EXPECT_EQ(Prepare(), 0u) << named;
+        ASSERT_FALSE(Boxes().empty()) << named;
+        EXPECT_EQ(Boxes().back(), Box("preflash_loader \"pre/ld.bin\" " + Text(0x12000014))) << named;
+        EXPECT_FALSE(std::filesystem::exists(ImagePath("pre/ld_secret"))) << named;
+    }
+    // An image of the folder is still appended.
+    Variants("image[preflash_loader]path=pre/ld.bin=0x10000+boot\n");
+    EXPECT_EQ(Prepare(), 1000u + 1022u);
+    EXPECT_EQ(Read(ImagePath("pre/ld_boot")), Bytes(64, 3) + Bytes(1000, 1));
+}
+
+// A boot-ROM image from the variants file is always a file: one that begins
+// with a quote is no value and is held to the image folder like any other.
+TEST_F(ImagePreparationTest, ABootRomFileBeginningWithAQuoteStaysInTheFolder) {
+    StandardTree();
+    dir_.WriteFile("P/secret.bin", "secret");
+    std::filesystem::create_directory(imageFolder_ / "\"");
+    Profile("<partition name=\"boot\" ops=\"w\" file=\"boot.img\"/>\n");
+    for (const std::string append : {"", "boot"}) {
+        Variants("image[preflash_a]path=\"/../../secret.bin=0x0+" + append + "\n");
+        EXPECT_EQ(Prepare(), 0u) << append;
+        ASSERT_FALSE(Boxes().empty()) << append;
+        EXPECT_EQ(Boxes().back(), Box("preflash_a \"\"/../../secret.bin\" " + Text(0x12000014))) << append;
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "P" / "secret_boot")) << append;
+    }
+}
+
 TEST_F(ImagePreparationTest, GptStartsAndSizesIn64Bits) {
     GptImage gpt;
     gpt.partitions = {{"empty", 0x22, 0x21},

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "kestrant/IJobEventSink.h"
+#include "stationdemo/DemoProgress.h"
 #include "tarrowin_ui/CTarrowinDlg.h"
 
 namespace vrdn::stationdemo {
@@ -16,6 +17,7 @@ constexpr int kEventSliceMs = 50;
 // The device manager's watch starts on its own thread after "Start"; phones
 // that arrive before it are not seen.
 constexpr int kMonitorSettleMs = 500;
+constexpr std::chrono::milliseconds kProgressEvery{3000};
 
 // Boxes go to stderr: nobody is there to press OK.
 class PrintingPrompt : public tarrowin::IPrompt {
@@ -70,8 +72,18 @@ DemoResult RunDemo(const DemoOptions &options) {
         }
         return true;
     };
+    DemoProgress progress(options.progress, kProgressEvery);
+    auto readings = [&] {
+        std::vector<SlotReading> slots;
+        for (int index = 0; index < tarrowin::Station::kSlotCount; ++index) {
+            const tarrowin::Slot &slot = station.SlotAt(index);
+            slots.push_back({slot.Port(), slot.State(), slot.Percent()});
+        }
+        return slots;
+    };
     while (!allFinal() && std::chrono::steady_clock::now() < deadline) {
         QApplication::processEvents(QEventLoop::AllEvents, kEventSliceMs);
+        progress.Observe(readings(), std::chrono::steady_clock::now());
     }
     result.allDone = true;
     for (int index = 0; index < tarrowin::Station::kSlotCount; ++index) {

@@ -4,8 +4,10 @@
 //       makes DIR/program (settings, language, profile) and DIR/images, and
 //       prints the program folder.
 //   station-demo --program-folder DIR [--start-file FILE] [--grab PNG] [--limit SECONDS]
-//       runs the station there; exit 0 only when all nine slots are done.
+//       runs the station there, printing each slot's stage changes and a
+//       progress figure meanwhile; exit 0 only when all nine slots are done.
 #include <QApplication>
+#include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,6 +22,23 @@ constexpr int kUsage = 2;
 constexpr const char *kUsageText =
     "usage: station-demo --make-sample DIR [--fastboot] [--scale N] [--language FILE]\n"
     "       station-demo --program-folder DIR [--start-file FILE] [--grab PNG] [--limit SECONDS]\n";
+
+// The offscreen platform says on every window that it cannot pass size hints
+// on; that line says nothing about the demo and is dropped. Every other
+// message goes where Qt would have sent it.
+constexpr const char *kSizeHintsNoise = "propagateSizeHints";
+QtMessageHandler previousHandler = nullptr;
+
+void DropSizeHintsNoise(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (message.contains(QLatin1String(kSizeHintsNoise))) {
+        return;
+    }
+    if (previousHandler != nullptr) {
+        previousHandler(type, context, message);
+    } else {
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    }
+}
 
 int Usage() {
     std::fputs(kUsageText, stderr);
@@ -75,6 +94,8 @@ int main(int argc, char **argv) {
     if (demo.programFolder.empty()) {
         return Usage();
     }
+    previousHandler = qInstallMessageHandler(DropSizeHintsNoise);
+    demo.progress = stdout;
     QApplication application(argc, argv);
     const vrdn::stationdemo::DemoResult result = vrdn::stationdemo::RunDemo(demo);
     if (!result.started) {

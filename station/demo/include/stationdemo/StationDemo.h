@@ -1,9 +1,11 @@
 #pragma once
 // The demo run: the main dialog as tarrowin builds it, "Start", the phones
 // plugged in through a start file, a wait until every slot is done or
-// failed, one line per slot, the picture of the grid, and "Exit".
+// failed (with progress lines meanwhile, when asked), one line per slot,
+// the picture of the grid, and "Exit".
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@ struct DemoOptions {
     std::filesystem::path startFile; // created once monitoring: the phones' signal
     std::filesystem::path grab;      // where the picture goes; empty: none
     std::chrono::seconds limit{300};
+    std::FILE *progress = nullptr; // stage changes and progress figures; null: none
 };
 
 struct DemoResult {
