@@ -33,6 +33,7 @@ vrdn_add_tests(sysparm_rf_unit_tests
 vrdn_add_tests(sorvind_sysparm_rf_tests
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/../tests/CompileSession.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/../tests/RoundTripExceptions.cpp
         ${RF_HANDLERS_DIR}/tests/rf/RfSession.cpp
         ${RF_HANDLERS_DIR}/tests/rf/IdentityKeywordsTest.cpp
         ${RF_HANDLERS_DIR}/tests/rf/SequencingKeywordsTest.cpp

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CompileSession.h"
+#include "RoundTripExceptions.h"
 #include "sorvind_sysparm.h"
 #include "vrdn/testing/TempDir.h"
 
@@ -77,17 +78,17 @@ TEST(PrintBack, BannersRowSetsAndFailures) {
     const std::string indFile = session.Write("ind.bin", ind.image).string();
     const std::string depFile = session.Write("dep.bin", dep.image).string();
 
-    // Without no-fail the walk stops at the first row whose handler is not built.
+    // Every row has its print form, so a complete image prints without
+    // no-fail: the strict walk reaches the last row and prints what no-fail does.
     const auto strict = Print(5, indFile, false);
-    EXPECT_EQ(strict.result, 1);
-    EXPECT_TRUE(Contains(strict.report, "Bytes Read: 72240\n\n")) << strict.report;
-    EXPECT_TRUE(Contains(strict.report, "TOKENSTATUS_OUT_OF_RANGE_PARM in 'printed5.txt' @ 0\nFor "
-                                        "'key_process["))
-        << strict.report;
-    EXPECT_TRUE(Contains(strict.report, "PrepareLines() failed with result = 1...\n"));
+    EXPECT_EQ(strict.result, 0) << strict.report;
+    EXPECT_TRUE(Contains(strict.report, "Bytes Read: 72240\n")) << strict.report;
+    EXPECT_FALSE(Contains(strict.report, "key_process[")) << strict.report;
+    EXPECT_FALSE(Contains(strict.report, "PrepareLines() failed")) << strict.report;
 
     const std::string rule = "//" + std::string(78, '*');
     const auto five = Print(5, indFile, true);
+    EXPECT_EQ(five.text, strict.text);
     EXPECT_EQ(five.text.rfind("\n" + rule + "\n//  Independent System Parameters\n" + rule + "\n", 0), 0u);
     for (const char *line :
          {"SYSPARM_FILE_VERSION\t0x203\n", "FRAME_CNT\t0x3f\n", "RXSAMP_CNT\t0x28\n",
@@ -122,7 +123,7 @@ TEST(PrintBack, WholeAreaAndNamesOutsideTheirLists) {
     std::string image = area.image;
     ASSERT_EQ(image.size(), 0x420000u);
     const auto seven = Print(7, session.Write("area.bin", image).string(), true);
-    EXPECT_EQ(seven.result, 1);                              // rows whose handlers are not built
+    EXPECT_EQ(seven.result, 0) << seven.report;              // every row prints, dependent ones too
     EXPECT_FALSE(Contains(seven.text, "System Parameters")); // no banner for the whole area
     EXPECT_TRUE(Contains(seven.text, "FREQ_DAC_SHIFT\t-5\n"));
     EXPECT_TRUE(Contains(seven.text, "SYSPARM_FILE_VERSION\t0x203\n"));
@@ -157,47 +158,19 @@ TEST(PrintBack, FileProblems) {
 }
 
 // Compile, print and compile the print again: the same independent image
-// but for the rows that have no print form, kept here as data.
+// but for the rows that have no print form, kept as data shared with the
+// handler families' round trip.
 TEST(PrintBack, RoundTrip) {
-    struct Exception {
-        const char *keyword;
-        std::size_t offset;
-        std::size_t bytes;
-        const char *reason;
-    };
-    const Exception exceptions[] = {
-        {"ACTIVE_CINDEX_LIMIT", 27078, 2, "obsolete rows are not printed (the default comes back)"},
-        {"DEFAULT_ENABLED_LOGIDS", 26702, 256, "text rows have no print form"},
-        {"PMU_REG_0x54_PWMLEDCTRL3", 33848, 1, "register rows have no print form"},
-        {"PMU_USB_RC_CURRENT", 33984, 1, "no print form"},
-        {"LDO_AX1_VALUE", 33761, 1, "prints its low five bits"},
-        {"BATT_CAL_REF_VOLT_LOW", 33748, 2, "prints with the dependent image"},
-        {"BATT_CAL_REF_VOLT_HIGH", 33750, 2, "prints with the dependent image"},
-        {"DCXO_TCOMP_BMR", 33752, 2, "prints with the dependent image"},
-        {"checksum", 71654, 2, "follows the bytes above"},
-    };
     CompileSession session;
     const auto first = session.CompileFile(kSample, 1);
     const std::string image = session.Write("first.bin", first.image).string();
     const auto printed = Print(5, image, true);
     const auto second = session.Compile(printed.text, 1, true);
     ASSERT_EQ(second.image.size(), 72240u) << second.report;
-    std::string a = first.image;
-    std::string b = second.image;
-    for (const auto &e : exceptions) {
-        EXPECT_NE(a.substr(e.offset, e.bytes), b.substr(e.offset, e.bytes)) << e.keyword << ": " << e.reason;
-        a.replace(e.offset, e.bytes, e.bytes, '\0');
-        b.replace(e.offset, e.bytes, e.bytes, '\0');
-    }
-    // The echo canceller words derived from block size and echo length: the
-    // printed zeros compile to their derived values (and the four fixed words).
-    for (std::size_t at = 44592 + 878; at < 70440; at += 1436) {
-        a.replace(at, 16, 16, '\0');
-        b.replace(at, 16, 16, '\0');
-    }
-    a.replace(34926, 8, 8, '\0');
-    b.replace(34926, 8, 8, '\0');
-    EXPECT_EQ(a, b);
+    std::string a[] = {first.image};
+    std::string b[] = {second.image};
+    MaskRoundTripExceptions(SharedRoundTripExceptions(), a, b);
+    EXPECT_EQ(a[0], b[0]);
 }
 
 TEST(ParmAccess, GetSetAndOptions) {
@@ -223,7 +196,10 @@ TEST(ParmAccess, GetSetAndOptions) {
     ASSERT_EQ(TOOL_GetParm("LDO_IO_VALUE", &format, &count, &lo, &hi, value.data()), 0);
     EXPECT_EQ(format, 5);
     EXPECT_EQ(value[0], 0x42);
-    EXPECT_EQ(TOOL_GetParm("KEYMAP", &format, &count, &lo, &hi, value.data()), 1); // no handler yet
+    // A handler row whose handler refuses the get: 1, and the buffer keeps the host's bytes.
+    value.fill(0x5a);
+    EXPECT_EQ(TOOL_GetParm("ECHO_DUAL_EC_BLOCKSIZE", &format, &count, &lo, &hi, value.data()), 1);
+    EXPECT_EQ(value[0], 0x5a);
     EXPECT_EQ(TOOL_GetParm("nope", &format, &count, &lo, &hi, value.data()), 1);
     EXPECT_EQ(TOOL_GetParm(nullptr, &format, &count, &lo, &hi, value.data()), 1);
 
@@ -260,12 +236,14 @@ TEST(ParmAccess, GetSetAndOptions) {
     }
     EXPECT_EQ(Le16(set2, 5882), 0); // CDAC unchanged
 
-    // Handler rows: sets of these rows change nothing; a row without a handler gives 213.
+    // Handler rows: sets of these rows change nothing. 213 belongs to a row
+    // without a handler, and every row has one (KeywordTable test): a handler
+    // that refuses its text gives 1.
     const uint8_t handlerFormat = 5;
     char text[5000] = "GPRS_CLASS_C";
     EXPECT_EQ(TOOL_SetParm("MS_OPMODE", &handlerFormat, text), 0);
     std::strcpy(text, "MODEM");
-    EXPECT_EQ(TOOL_SetParm("KEYMAP", &handlerFormat, text), 213);
+    EXPECT_EQ(TOOL_SetParm("KEYMAP", &handlerFormat, text), 1);
     EXPECT_STREQ(text, "MODEM"); // the host's text is not written
 
     // Every set call restores the SIM profile bytes, also for unknown keywords.

@@ -14,9 +14,14 @@ extern "C" __attribute__((visibility("default"), used)) const char *__lsan_defau
     return "leak:libmcpp.so\n";
 }
 
-// The preprocessor library reads past a macro name in its memcmp calls.
+// The preprocessor library's name lookup calls memcmp with the length of the
+// name looked up, past the end of a shorter stored name; the sanitizer's
+// allocator may have no page mapped there (a SEGV after many compiles). Its
+// non-strict memcmp compares byte by byte up to the first difference, which
+// the terminating zero of the shorter name bounds: no read leaves either name,
+// so the library needs no suppression.
 extern "C" __attribute__((visibility("default"), used)) const char *__asan_default_options() {
-    return "suppressions=" SYSPARM_FIXTURES_DIR "/libmcpp.asan.supp";
+    return "strict_memcmp=0";
 }
 
 namespace sysparm_test {

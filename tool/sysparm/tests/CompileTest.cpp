@@ -215,5 +215,26 @@ TEST(Compile, WarningsForObsoleteAndRepeatedRows) {
         << out.report;
 }
 
+// The preprocessor looks names up in its macro table with memcmp over the
+// longer length; under the sanitizer's strict memcmp this read past its
+// records and faulted after about 270 of these compiles in one process.
+TEST(Compile, ManyCompilesInOneProcess) {
+    const std::pair<const char *, int> sources[] = {
+        {"RXSAMP_CNT 14\n", 1},
+        {"cdac 1\n", 1},
+        {"TX_RF_PLL1_TIME 5\n", 1},
+        {"#define VERSION 5\nSYSPARM_FILE_VERSION VERSION\n", 0},
+        {"BFI_SNR_TH_DB16_WHOLE_SET -1 -2 -3 -4 -5 -6 -7 -8 -9 -10 -11 -12 -13 -14\n", 0},
+        {"DEFAULT_LOG_PORT 7\nDEFAULT_AT_DEVICE 12\n", 0},
+    };
+    CompileSession session;
+    for (int i = 0; i < 50; ++i) {
+        for (const auto &[source, result] : sources) {
+            ASSERT_EQ(session.Compile(source).result, result) << i << source;
+            ASSERT_EQ(session.Compile(source, 1, true).image.size(), 72240u) << i << source;
+        }
+    }
+}
+
 } // namespace
 } // namespace sysparm_test

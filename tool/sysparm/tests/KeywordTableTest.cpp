@@ -221,6 +221,15 @@ TEST(KeywordIndex, ExactCaseSensitiveLookup) {
     }
 }
 
+// A set of a handler row without its handler answers 213; no row is left so.
+TEST(HandlerDispatch, EveryHandlerRowHasItsHandler) {
+    for (const KeywordEntry &row : SysparmKeywordTable) {
+        if (row.format == FORMAT_HANDLER) {
+            EXPECT_NE(HandlerFor(row.target.handler), nullptr) << row.name;
+        }
+    }
+}
+
 TEST(HandlerDispatch, RowsWithoutAHandlerAreRepresentable) {
     EXPECT_EQ(HandlerFor(HandlerId::None), nullptr);
     EXPECT_EQ(HandlerFor(HandlerId::Count), nullptr);

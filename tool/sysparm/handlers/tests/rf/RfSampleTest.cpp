@@ -2,8 +2,10 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "RfSession.h"
+#include "RoundTripExceptions.h"
 #include "vrdn/testing/TempDir.h"
 
 namespace sysparm_test {
@@ -61,15 +63,7 @@ std::string ChipFirst(const std::string &text, std::string *chipLines) {
 // Printed back (types 5 and 6) and compiled again, the sample gives the same
 // images but for these rows.
 TEST(RfSample, RoundTrip) {
-    struct Exception {
-        const char *keyword;
-        int image;
-        std::size_t offset;
-        std::size_t bytes;
-        bool shownBySample;
-        const char *reason;
-    };
-    const Exception exceptions[] = {
+    std::vector<RoundTripException> exceptions = {
         {"MANUFACTURER_NAME", 1, 2, 31, true, "a name with blanks prints as several values (3)"},
         {"MODEL_NAME", 1, 36, 31, true, "a name with blanks prints as several values (3)"},
         {"TX_POWER_PARM value 4", 1, 28112, 2, true, "values 3 and 4 print in storage order"},
@@ -82,18 +76,11 @@ TEST(RfSample, RoundTrip) {
         {"SMARTI_PM_LUXO", 1, 44348, 96, false, "no print form"},
         {"FREQ_IF", 1, 23712, 32, true, "obsolete rows are not printed"},
         {"RFIC", 1, 44344, 2, false, "no chip (0) prints an empty name"},
-        // Rows of the compiler's own sample.
-        {"ACTIVE_CINDEX_LIMIT", 1, 27078, 2, true, "obsolete rows are not printed"},
-        {"DEFAULT_ENABLED_LOGIDS", 1, 26702, 256, true, "text rows have no print form"},
-        {"PMU_REG_0x54_PWMLEDCTRL3", 1, 33848, 1, true, "register rows have no print form"},
-        {"PMU_USB_RC_CURRENT", 1, 33984, 1, true, "no print form"},
-        {"LDO_AX1_VALUE", 1, 33761, 1, true, "prints its low five bits"},
-        {"BATT_CAL_REF_VOLT_LOW", 1, 33748, 2, true, "prints with the dependent image"},
-        {"BATT_CAL_REF_VOLT_HIGH", 1, 33750, 2, true, "prints with the dependent image"},
-        {"DCXO_TCOMP_BMR", 1, 33752, 2, true, "prints with the dependent image"},
-        {"checksum", 1, 71654, 2, true, "follows the bytes above"},
-        {"checksum", 2, 5908, 2, false, "follows the bytes above"},
     };
+    // The rows of the compiler's own sample, and the audio words every sample
+    // without audio lines gets back derived.
+    const auto shared = SharedRoundTripExceptions();
+    exceptions.insert(exceptions.end(), shared.begin(), shared.end());
     CompileSession session;
     const auto ind = session.Compile(GrownSample(), 1);
     const auto dep = session.Compile(GrownSample(), 2);
@@ -107,16 +94,7 @@ TEST(RfSample, RoundTrip) {
     const auto dep2 = session.Compile(dependentText, 2, true);
     std::string a[] = {ind.image, dep.image};
     std::string b[] = {ind2.image, dep2.image};
-    for (const auto &e : exceptions) {
-        std::string &first = a[e.image - 1];
-        std::string &second = b[e.image - 1];
-        if (e.shownBySample) {
-            EXPECT_NE(first.substr(e.offset, e.bytes), second.substr(e.offset, e.bytes))
-                << e.keyword << ": " << e.reason;
-        }
-        first.replace(e.offset, e.bytes, e.bytes, '\0');
-        second.replace(e.offset, e.bytes, e.bytes, '\0');
-    }
+    MaskRoundTripExceptions(exceptions, a, b);
     ExpectOnlyChanged(a[0], b[0], {}, 1, "independent round trip");
     ExpectOnlyChanged(a[1], b[1], {}, 2, "dependent round trip");
 }

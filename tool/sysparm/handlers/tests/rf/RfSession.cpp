@@ -181,8 +181,8 @@ Printed PrintImage(CompileSession &session, int type, const std::string &image) 
 void CheckPrintCase(CompileSession &session, const PrintCase &c) {
     const auto compiled = session.Compile(c.source, c.type - 4, true);
     const Printed printed = PrintImage(session, c.type, compiled.image);
-    // Rows of other keyword groups may still fail to print (no-fail goes on).
-    EXPECT_TRUE(printed.result == 0 || printed.result == 1) << c.source << printed.report;
+    // Every row has its print form: no row fails, even with no-fail set.
+    EXPECT_EQ(printed.result, 0) << c.source << printed.report;
     for (const std::string &text : c.present) {
         EXPECT_NE(printed.text.find(text), std::string::npos) << c.source << "\nmissing: " << text;
     }
