@@ -26,13 +26,14 @@ extern "C" {
 
 #include "sorvind_sysparm.h"
 
-// The preprocessor library keeps a few bytes per run and reads past macro
-// names in memcmp; both only matter in the sanitized smoke run.
+// The preprocessor library keeps a few bytes per run and compares past a
+// shorter stored name (byte-wise memcmp stops at its zero); both only matter
+// in the sanitized smoke run.
 extern "C" __attribute__((visibility("default"), used)) const char *__lsan_default_suppressions() {
     return "leak:libmcpp.so\n";
 }
 extern "C" __attribute__((visibility("default"), used)) const char *__asan_default_options() {
-    return "suppressions=" VRDN_SYSPARM_ASAN_SUPPRESSIONS;
+    return "strict_memcmp=0";
 }
 
 namespace {

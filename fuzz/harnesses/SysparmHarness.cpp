@@ -10,9 +10,10 @@ extern "C" __attribute__((visibility("default"), used)) const char *__lsan_defau
     return "leak:libmcpp.so\n";
 }
 
-// The preprocessor library reads past a macro name in its memcmp calls.
+// The preprocessor library's name lookup compares past a shorter stored name;
+// a byte-wise memcmp stops at that name's zero and never leaves it.
 extern "C" __attribute__((visibility("default"), used)) const char *__asan_default_options() {
-    return "suppressions=" VRDN_SYSPARM_ASAN_SUPPRESSIONS;
+    return "strict_memcmp=0";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {

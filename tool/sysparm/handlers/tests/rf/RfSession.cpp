@@ -49,9 +49,9 @@ int Lines(const std::string &text) {
 std::size_t ChecksumOffset(int image) { return image == 1 ? 71654 : 5908; }
 } // namespace
 
-ByteExpectations ParseExpectations(const std::string &spec) {
+ByteExpectations ParseExpectations(const std::string &expected) {
     ByteExpectations out;
-    std::stringstream parts(spec);
+    std::stringstream parts(expected);
     std::string part;
     while (std::getline(parts, part, ';')) {
         const auto colon = part.find(':');
@@ -141,8 +141,8 @@ void CheckPrintCases(std::span<const PrintCase> cases) {
     }
 }
 
-void ExpectBytes(const std::string &image, const std::string &spec, const std::string &what) {
-    for (const auto &[offset, bytes] : ParseExpectations(spec)) {
+void ExpectBytes(const std::string &image, const std::string &expected, const std::string &what) {
+    for (const auto &[offset, bytes] : ParseExpectations(expected)) {
         ASSERT_LE(offset + bytes.size(), image.size()) << what;
         EXPECT_EQ(Hex(image.substr(offset, bytes.size())), Hex(bytes)) << what << " at " << offset;
     }

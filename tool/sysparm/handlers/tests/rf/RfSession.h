@@ -12,7 +12,7 @@ namespace sysparm_test {
 
 // Bytes expected at image offsets, written "offset: hex hex ...; offset: ...".
 using ByteExpectations = std::vector<std::pair<std::size_t, std::string>>;
-ByteExpectations ParseExpectations(const std::string &spec);
+ByteExpectations ParseExpectations(const std::string &expected);
 
 // The report text of a failing line: "line L, Token P -- <text of status>".
 std::string TokenProblem(int line, int position, int status);
@@ -52,7 +52,7 @@ void CheckPrintCase(CompileSession &session, const PrintCase &c);
 void CheckPrintCases(std::span<const PrintCase> cases);
 
 // The bytes of an image at the offsets of a "offset: hex ...; ..." list.
-void ExpectBytes(const std::string &image, const std::string &spec, const std::string &what);
+void ExpectBytes(const std::string &image, const std::string &expected, const std::string &what);
 
 // Texts for case tables: numbers first.. in a row, and a word or line repeated.
 std::string Numbers(int first, int n);
