@@ -50,8 +50,8 @@ bool PortName(const ComPortRecord *record, std::string *name) {
 }
 
 // The purge of a close or a baud change: a completed write has left the PC
-// (a purge never takes it back), so only the input is dropped once the
-// output drained; a stuck line's output is dropped too.
+// and no purge may take it back, so once the output drained only the input
+// is dropped; a stuck line's output is dropped too.
 void PurgeKeepingWrites(ComPortIo *io, bool drained) {
     if (drained) {
         io->PurgeInput();
