@@ -51,7 +51,7 @@ double UsbImageRate::DownloadSeconds() {
     const auto begin = std::chrono::steady_clock::now();
     const int result = sorvind::TOOL_USBDownloadImageEx(imagePath_.c_str(), &record, kAddress, nullptr, 0);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    phone_->WaitForExchangeEnd(std::chrono::seconds(5));
+    phone_->WaitForRequest(std::chrono::seconds(5));
     return result == 0 ? seconds : -1;
 }
 

@@ -26,6 +26,8 @@ constexpr int kMaxDataBits = 8;
 constexpr int kParityNone = 0, kParityOdd = 1, kParityEven = 2, kParityMark = 3, kParitySpace = 4;
 constexpr int kStopTwo = 2;
 constexpr int kFlowXonXoff = 5;
+// How often a drain looks at the output queue.
+constexpr uint32_t kDrainPollMs = 5;
 
 tcflag_t SizeBits(int dataBits) {
     switch (dataBits) {
@@ -344,6 +346,41 @@ bool SerialIo::Purge() {
         return false;
     }
     lineFull_ = false;
+    return true;
+}
+
+bool SerialIo::Drain(uint32_t stallMs) {
+    int queued = 0;
+    if (ioctl(fd_, TIOCOUTQ, &queued) != 0) {
+        lastError_ = errno;
+        return false;
+    }
+    // Not tcdrain: it waits without limit for a line that is stuck.
+    uint32_t lastProgress = TickCount32();
+    while (queued > 0) {
+        if (Remaining(lastProgress, stallMs) <= 0) {
+            lastError_ = ETIMEDOUT;
+            return false;
+        }
+        SleepMs(kDrainPollMs);
+        int now = 0;
+        if (ioctl(fd_, TIOCOUTQ, &now) != 0) {
+            lastError_ = errno;
+            return false;
+        }
+        if (now < queued) {
+            lastProgress = TickCount32();
+        }
+        queued = now;
+    }
+    return true;
+}
+
+bool SerialIo::PurgeInput() {
+    if (ioctl(fd_, TCFLSH, TCIFLUSH) != 0) {
+        lastError_ = errno;
+        return false;
+    }
     return true;
 }
 

@@ -153,7 +153,7 @@ protected:
 
     // The phone found no fault and took the table back at most as expected.
     void ExpectWrittenBack(int times, uint32_t address = kTableAddress) {
-        EXPECT_TRUE(phone_->WaitForExchangeEnd(std::chrono::seconds(5)));
+        EXPECT_TRUE(phone_->WaitForRequest(std::chrono::seconds(5)));
         EXPECT_TRUE(phone_->Violations().empty()) << phone_->Violations().front();
         int count = 0;
         for (const auto &transfer : phone_->Transfers()) {

@@ -253,4 +253,38 @@ TEST_F(SerialIoTest, PurgeAndRtsOnAPty) {
     EXPECT_EQ(-1, io->Read(buffer, 1));
 }
 
+// A peer that reads only after the close still gets every byte written:
+// the drain waits for the output queue and only the input is dropped.
+TEST_F(SerialIoTest, DrainAndInputPurgeKeepWhatWasWritten) {
+    auto io = OpenRaw();
+    io->SetTimeouts({100, 0, 200, 0, 0});
+    // More than the peer's read buffer holds: the rest waits on the line.
+    std::vector<uint8_t> data(8192);
+    for (size_t i = 0; i < data.size(); ++i) {
+        data[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
+    }
+    ASSERT_EQ(long(data.size()), io->Write(data.data(), data.size()));
+    ASSERT_EQ(3, write(master_, "xyz", 3));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    const auto start = Clock::now();
+    EXPECT_TRUE(io->Drain(3000));
+    EXPECT_LT(Ms(start), 1000) << "a pty's queue is empty at once";
+    EXPECT_TRUE(io->PurgeInput());
+    uint8_t buffer[4];
+    EXPECT_EQ(0, io->Read(buffer, sizeof(buffer))) << "the input is gone";
+    EXPECT_TRUE(io->Close());
+
+    std::vector<uint8_t> got;
+    std::vector<uint8_t> chunk(4096);
+    pollfd p{master_, POLLIN, 0};
+    while (got.size() < data.size() && poll(&p, 1, 1000) > 0) {
+        const ssize_t n = read(master_, chunk.data(), chunk.size());
+        ASSERT_GT(n, 0);
+        got.insert(got.end(), chunk.begin(), chunk.begin() + n);
+    }
+    EXPECT_EQ(got.size(), data.size());
+    EXPECT_TRUE(got == data);
+}
+
 } // namespace

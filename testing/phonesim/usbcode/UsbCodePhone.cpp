@@ -13,8 +13,6 @@ using namespace usbcode;
 namespace {
 constexpr unsigned kPacketParams = 2;
 
-bool IsRequest(const FlashLoaderFrame &frame) { return !frame.params.empty(); }
-
 bool IsModeByte(uint8_t byte) {
     return byte == kUsbMode || byte == kCalibrationMode ||
            std::find(std::begin(kAnnouncedModes), std::end(kAnnouncedModes), byte) !=
@@ -98,10 +96,7 @@ void UsbCodePhone::Feed(const uint8_t *data, size_t size) {
 }
 
 size_t UsbCodePhone::TakeFrameBytes(const uint8_t *data, size_t size) {
-    const bool lastAck = step_ == Step::FinalAck || step_ == Step::GroupEnd;
-    if ((step_ == Step::Request || lastAck) && frameStart_ && IsModeByte(data[0])) {
-        if (lastAck)
-            AckMissing("mode byte");
+    if (step_ == Step::Request && frameStart_ && IsModeByte(data[0])) {
         ModeByte(data[0]);
         return 1;
     }
@@ -150,10 +145,6 @@ void UsbCodePhone::OnFrame(const FlashLoaderFrame &frame) {
         }
         return;
     case Step::FinalAck:
-        if (IsRequest(frame)) {
-            NewRequestWithoutAck(frame);
-            return;
-        }
         if (ExpectAck(frame, kFinishedAck)) {
             if (finishing_ == Finishing::Transfer)
                 transfers_.back().finished = true;
@@ -163,12 +154,6 @@ void UsbCodePhone::OnFrame(const FlashLoaderFrame &frame) {
         }
         return;
     case Step::GroupEnd:
-        // The WinMobile group needs FP_MoreRecords first.
-        if (IsRequest(frame) &&
-            !(frame.id == kStartReqEx && (frame.flags & ~kFourKPageBit) == kWinMobileGroup)) {
-            NewRequestWithoutAck(frame);
-            return;
-        }
         if (frame.id == kMoreRecords && download_.group == kNucleusGroup) {
             transfers_.back().finished = true;
             SetStep(Step::GroupStart);
@@ -251,21 +236,6 @@ void UsbCodePhone::OnRequest(const FlashLoaderFrame &frame) {
     }
 }
 
-// A host that closes its port right after its last acknowledgement may purge
-// it from the line: the exchange had all its data, so the phone takes the
-// next request, noting the acknowledgement that never came.
-void UsbCodePhone::NewRequestWithoutAck(const FlashLoaderFrame &frame) {
-    AckMissing(frame.Describe());
-    OnRequest(frame);
-}
-
-void UsbCodePhone::AckMissing(const std::string &before) {
-    if (link_)
-        link_->Record().Note("final acknowledgement missing before " + before);
-    ++acksMissing_;
-    SetStep(Step::Request);
-}
-
 bool UsbCodePhone::ExpectAck(const FlashLoaderFrame &frame, uint8_t id) {
     if (frame.id == id && frame.params.empty())
         return true;
@@ -318,18 +288,9 @@ bool UsbCodePhone::WaitForRequest(std::chrono::milliseconds limit) const {
     });
 }
 
-bool UsbCodePhone::WaitForExchangeEnd(std::chrono::milliseconds limit) const {
+bool UsbCodePhone::WaitForLeave(std::chrono::milliseconds limit) const {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, limit, [this] {
-        const bool lastAck = (step_ == Step::FinalAck || step_ == Step::GroupEnd) && frameStart_;
-        return lastAck || (step_ == Step::Request && frameStart_) || step_ == Step::Broken ||
-               step_ == Step::Gone;
-    });
-}
-
-unsigned UsbCodePhone::AcksMissing() const {
-    std::lock_guard lock(mutex_);
-    return acksMissing_;
+    return changed_.wait_for(lock, limit, [this] { return step_ == Step::Gone; });
 }
 
 std::vector<std::string> UsbCodePhone::Violations() const {

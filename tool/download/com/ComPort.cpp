@@ -49,6 +49,17 @@ bool PortName(const ComPortRecord *record, std::string *name) {
     return true;
 }
 
+// The purge of a close or a baud change: a completed write has left the PC
+// and no purge may take it back, so once the output drained only the input
+// is dropped; a stuck line's output is dropped too.
+void PurgeKeepingWrites(ComPortIo *io, bool drained) {
+    if (drained) {
+        io->PurgeInput();
+    } else {
+        io->Purge();
+    }
+}
+
 // Opens the record's port into the record; 210 when it cannot be had.
 int OpenInto(ComPortRecord *record, const std::string &name) {
     int error = 0;
@@ -138,7 +149,7 @@ int TOOL_CloseComPort(ComPortRecord *record) {
         return TOOL_RESULT_OK;
     }
     record->eventMask = 0;
-    io->Purge();
+    PurgeKeepingWrites(io, io->Drain());
     delete io;
     record->port = nullptr;
     return TOOL_RESULT_OK;
@@ -159,11 +170,13 @@ int ChangeComPortBaudRate(ComPortRecord *record, uint8_t code) {
     if (rate == 0) {
         return TOOL_RESULT_INVALID_VALUE;
     }
+    // Bytes still queued leave at the rate they were written at.
+    const bool drained = io->Drain();
     if (!io->SetBaudRate(rate)) {
         return TOOL_RESULT_COM_PORT_ERROR;
     }
     record->baudRate = rate;
-    io->Purge();
+    PurgeKeepingWrites(io, drained);
     return previous;
 }
 

@@ -6,6 +6,10 @@ namespace sorvind {
 
 namespace {
 
+// A line whose output queue has not shrunk for this long is stuck; real
+// time, not shortened in tests.
+constexpr uint32_t kDrainStallMs = 3000;
+
 std::mutex factoryMutex;
 testing::ComPortFactory &Factory() {
     static testing::ComPortFactory factory;
@@ -19,6 +23,8 @@ bool SerialComPortIo::Configure(uint32_t baudRate) {
     config.baudRate = baudRate;
     return io_->Configure(config);
 }
+
+bool SerialComPortIo::Drain() { return io_->Drain(kDrainStallMs); }
 
 bool SerialComPortIo::GetTimeouts(ComTimeouts *timeouts) {
     const auto &held = io_->GetTimeouts();

@@ -22,6 +22,8 @@ public:
         return io_->WriteSome(buffer, length, waitMs);
     }
     bool Purge() override { return io_->Purge(); }
+    bool Drain() override;
+    bool PurgeInput() override { return io_->PurgeInput(); }
     int LastError() const override { return io_->LastError(); }
 
 private:

@@ -69,6 +69,13 @@ public:
     long WriteSome(const uint8_t *buffer, size_t length, uint32_t waitMs);
     // Drops both queues.
     bool Purge();
+    // Waits until the kernel's output queue is empty, giving up once it has
+    // not shrunk for stallMs; false then (LastError ETIMEDOUT) or when the
+    // tty refuses. A pty hands written bytes to its peer at once: its queue
+    // is always empty.
+    bool Drain(uint32_t stallMs);
+    // Drops only what came in and was not read; bytes written stay.
+    bool PurgeInput();
     // Raises or drops RTS; a tty without modem lines (a pty) counts as done.
     bool SetRts(bool on);
     // Closes the descriptor; false when close failed (it is gone either way).

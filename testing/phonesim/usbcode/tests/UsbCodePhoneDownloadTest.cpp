@@ -13,7 +13,8 @@ class UsbCodeDownload : public ::testing::Test {
 protected:
     // Answers every FP_ImageOK with its acknowledgement and the bytes asked
     // for, as a correct host does; returns the block sizes asked.
-    std::vector<uint32_t> Serve(const std::vector<uint8_t> &source) {
+    std::vector<uint32_t> Serve(const std::vector<uint8_t> &source) { return Serve(source, host); }
+    static std::vector<uint32_t> Serve(const std::vector<uint8_t> &source, test::Host &host) {
         std::vector<uint32_t> sizes;
         size_t offset = 0;
         uint8_t lastSum = 0;
@@ -171,6 +172,38 @@ TEST_F(UsbCodeDownload, RefusalsAndTheTestRequest) {
     }
     EXPECT_TRUE(phone.WaitForRequest(std::chrono::milliseconds(0)));
     EXPECT_TRUE(phone.Violations().empty());
+}
+
+// The last acknowledgement of an exchange must come: a new request or a mode
+// byte in its place is a fault (not echoed, not answered), after a plain
+// image and after a group.
+TEST_F(UsbCodeDownload, MissingLastAcknowledgementIsAViolation) {
+    const auto image = Bytes(0x1800, 6);
+    const auto nucleus = Records(1, 0x4100, 0x10000, 1);
+    const struct {
+        const char *what;
+        std::vector<uint8_t> start;
+        const std::vector<uint8_t> &data;
+        std::vector<uint8_t> inPlaceOfAck;
+    } cases[] = {
+        {"request after an image", Packet(0x5A, 0, 0, 0x1800), image, Packet(0x38, 0, 0, 0)},
+        {"mode byte after an image", Packet(0x5A, 0, 0, 0x1800), image, {'u'}},
+        {"request after a group", Packet(0x34, 1, 1, uint32_t(nucleus.size())), nucleus,
+         Packet(0x38, 0, 0, 0)},
+        {"mode byte after a group", Packet(0x34, 1, 1, uint32_t(nucleus.size())), nucleus, {0x5C}},
+    };
+    for (const auto &c : cases) {
+        UsbCodePhone fresh{Settings()};
+        test::Host h{fresh};
+        h.Send(c.start);
+        Serve(c.data, h);
+        h.Send(c.inPlaceOfAck);
+        // A mode byte is the start of a frame here, cut once more bytes come.
+        h.Send(Packet(0x38, 0, 0, 0));
+        EXPECT_EQ(fresh.Violations().size(), 1u) << c.what;
+        EXPECT_EQ(h.Pending(), 0u) << c.what << ": the phone stops answering";
+        EXPECT_TRUE(fresh.ModeBytes().empty()) << c.what;
+    }
 }
 
 TEST_F(UsbCodeDownload, WrongFramesAreViolations) {

@@ -35,7 +35,15 @@ public:
     // One write that waits for room at most waitMs: the count (0: no room
     // came) or -1.
     virtual long WriteSome(const uint8_t *buffer, size_t length, uint32_t waitMs) = 0;
+    // Drops both queues (at the open and before a PC-card operation, when
+    // nothing written is still on its way).
     virtual bool Purge() = 0;
+    // Waits until the bytes written so far have left the PC, giving up after
+    // a few seconds without progress; false when they did not all leave. A
+    // line without a queue of its own has nothing to wait for.
+    virtual bool Drain() { return true; }
+    // Drops what came in and was not read; what was written stays.
+    virtual bool PurgeInput() { return Purge(); }
     // errno of the last failure.
     virtual int LastError() const = 0;
 };

@@ -35,16 +35,16 @@ protected:
         settings.uploadBlockSize = 0x8000;
         return settings;
     }
-    // The exchange is over on the phone's side (the host's close may purge
-    // its last acknowledgement from the line) and the phone found no fault.
+    // The exchange is over on the phone's side, its last acknowledgement
+    // taken, and the phone found no fault.
     void ExpectPhoneIdle() {
-        EXPECT_TRUE(phone_->WaitForExchangeEnd(std::chrono::seconds(5)));
+        EXPECT_TRUE(phone_->WaitForRequest(std::chrono::seconds(5)));
         EXPECT_TRUE(phone_->Violations().empty()) << phone_->Violations().front();
     }
     // Before the next exchange: a phone a failure left in the middle of one
     // waits for a new request again.
     void Settle() {
-        if (!phone_->WaitForExchangeEnd(std::chrono::milliseconds(300)))
+        if (!phone_->WaitForRequest(std::chrono::milliseconds(300)))
             phone_->Abort();
     }
     // Opens the record on COM5 (for the operations that take an open port).

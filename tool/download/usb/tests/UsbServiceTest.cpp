@@ -112,12 +112,8 @@ TEST_F(UsbService, EraseWaitsForTheStatusReply) {
 TEST_F(UsbService, ResetReachesThePhone) {
     StartPhone();
     ComPortRecord record = Record("COM5", 0x8B);
-    // The close 10 ms after the request purges the pty: a phone reader that
-    // is slower than that never sees the packet, and the test asks again.
-    for (int attempt = 0; attempt < 5 && phone_->Resets() == 0; ++attempt) {
-        EXPECT_EQ(sorvind::TOOL_USBResetTarget(&record), 0);
-        vrdn::platform::SleepMs(200);
-    }
+    EXPECT_EQ(sorvind::TOOL_USBResetTarget(&record), 0);
+    EXPECT_TRUE(phone_->WaitForLeave(std::chrono::seconds(5)));
     EXPECT_EQ(phone_->Resets(), 1u);
     EXPECT_TRUE(phone_->Violations().empty());
     EXPECT_EQ(record.port, nullptr);

@@ -41,11 +41,8 @@ public:
 
     // Waits until the phone waits for a new request (or is broken or gone).
     bool WaitForRequest(std::chrono::milliseconds limit) const;
-    // The same, or only the exchange's last acknowledgement is still to come
-    // (a host's close may purge it from the line).
-    bool WaitForExchangeEnd(std::chrono::milliseconds limit) const;
-    // Requests that came while the last acknowledgement was still awaited.
-    unsigned AcksMissing() const;
+    // Waits until the phone left (a reset).
+    bool WaitForLeave(std::chrono::milliseconds limit) const;
 
     std::vector<std::string> Violations() const;
     std::vector<FlashLoaderFrame> Frames() const;
@@ -126,8 +123,6 @@ private:
     void OnRequest(const FlashLoaderFrame &frame);
     void ModeByte(uint8_t byte);
     bool ExpectAck(const FlashLoaderFrame &frame, uint8_t id);
-    void NewRequestWithoutAck(const FlashLoaderFrame &frame);
-    void AckMissing(const std::string &before);
     void Violation(const std::string &text);
     void SetStep(Step step);
 
@@ -203,7 +198,6 @@ private:
     unsigned sizedLoopbackStarts_ = 0;
     unsigned flashInfoRequests_ = 0;
     unsigned resets_ = 0;
-    unsigned acksMissing_ = 0;
 };
 
 } // namespace vrdn::phonesim
