@@ -151,7 +151,7 @@ TEST_P(LathwenProgramTest, Row) {
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(phone.Received(), c.received);
+    EXPECT_EQ(phone.ReceivedOnce(c.received.size()), c.received);
     EXPECT_TRUE(phone.Violations().empty());
 }
 

@@ -13,6 +13,8 @@ constexpr int kProbeReads = 5;
 constexpr platform::SerialIo::Timeouts kProbeTimeouts{10, 1, 35, 0, 0};
 constexpr uint8_t kSpeedRequestBase = 0x30;
 constexpr uint8_t kSpeedChangeDone = 0x92;
+// How long the close waits for a line whose output queue stops moving.
+constexpr uint32_t kDrainStallMs = 3000;
 } // namespace
 
 bool UploaderPort::Open(const std::string &name) {
@@ -102,7 +104,13 @@ bool UploaderPort::ChangeSpeed(int code, uint32_t rate) {
 
 void UploaderPort::Close() {
     if (io_) {
-        io_->Purge();
+        // The image's last pieces may still wait for the phone to read them:
+        // let them go before the purge, which then drops only unread input.
+        if (io_->Drain(kDrainStallMs)) {
+            io_->PurgeInput();
+        } else {
+            io_->Purge();
+        }
         io_->Close();
         io_.reset();
     }

@@ -137,7 +137,7 @@ TEST_P(QuentarExchangeTest, PhoneSeesTheExchangeAndProgramPrintsIt) {
     EXPECT_EQ(result.out, row.out);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, row.status);
-    EXPECT_EQ(phone.Received(), row.received);
+    EXPECT_EQ(phone.ReceivedOnce(row.received.size()), row.received);
     EXPECT_EQ(side->Rates(), row.rates);
     EXPECT_TRUE(phone.Violations().empty()) << phone.Violations().front();
 }

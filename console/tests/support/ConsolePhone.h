@@ -2,6 +2,7 @@
 // A simulated phone published as COMn in a test COM folder, and runs of a
 // console program against it with that folder as its VRDN_COM_DIR.
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,6 +29,12 @@ public:
     const std::filesystem::path &Folder() const { return files_.Path(); }
     phonesim::PtyTransport &Pty() { return *pty_; }
     std::vector<uint8_t> Received() const { return pty_->Record().Bytes(); }
+    // The bytes taken so far, once count of them have arrived or five seconds
+    // passed: a program can end before the phone has read its last write.
+    std::vector<uint8_t> ReceivedOnce(size_t count) const {
+        pty_->Record().WaitForBytes(count, std::chrono::seconds(5));
+        return Received();
+    }
     std::vector<std::string> Violations() const { return pty_->Record().Violations(); }
 
     // A file in the test's own folder holding bytes; returns its path.

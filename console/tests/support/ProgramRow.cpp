@@ -31,7 +31,7 @@ void RunRow(const ProgramRow &row) {
     }
     EXPECT_EQ(result.status, row.status);
     if (!row.anyReceived) {
-        EXPECT_EQ(phone.Received(), row.received);
+        EXPECT_EQ(phone.ReceivedOnce(row.received.size()), row.received);
     }
     for (const std::string &violation : phone.Violations()) {
         ADD_FAILURE() << "phone: " << violation;
