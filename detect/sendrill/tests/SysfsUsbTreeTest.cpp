@@ -55,7 +55,7 @@ TEST_F(SysfsUsbTreeTest, PortsHubsAndDescriptors) {
     EXPECT_FALSE(sysfs_.HubPortCount("1-2"));
 
     const auto hub = sysfs_.ConnectionEx("usb1", 1).value();
-    EXPECT_EQ(UsbConnection::kDeviceConnected, hub.connectionStatus);
+    EXPECT_EQ(1, hub.connectionStatus);
     EXPECT_TRUE(hub.deviceIsHub);
     EXPECT_EQ("1-1", sysfs_.DownstreamHubName("usb1", 1).value());
     const auto phone = sysfs_.Connection("1-1", 4).value();
@@ -66,7 +66,7 @@ TEST_F(SysfsUsbTreeTest, PortsHubsAndDescriptors) {
     EXPECT_EQ(0, sysfs_.ConnectionEx("usb1", 2).value().bLength);
     EXPECT_EQ(0, sysfs_.ConnectionEx("usb1", 3).value().bLength);
     const auto empty = sysfs_.ConnectionEx("1-1", 2).value();
-    EXPECT_EQ(UsbConnection::kNoDeviceConnected, empty.connectionStatus);
+    EXPECT_EQ(0, empty.connectionStatus);
     EXPECT_FALSE(sysfs_.DownstreamHubName("1-1", 2));
     // Values without the trailing line feed read the same; junk is no count.
     tree_.WriteAttribute("1-1", "maxchild", " 7");
