@@ -16,6 +16,7 @@
 #include "sorvind/ComPort.h"
 #include "sorvind/SpeedCodes.h"
 #include "vrdn/platform/dynlib.h"
+#include "vrdn/platform/file.h"
 
 namespace vrdn::ambrosk {
 
@@ -72,9 +73,7 @@ bool FindPhone(ComPortRecord &port) {
     return found;
 }
 
-struct FileCloser {
-    void operator()(std::FILE *file) const { std::fclose(file); }
-};
+using vrdn::platform::FileCloser;
 
 int RunTextScript(const char *path, PartitionTable &table, PartitionOperations &operations) {
     std::FILE *opened = std::fopen(path, "r");

@@ -8,6 +8,7 @@
 
 #include "sorvind/usb/UsbDownload.h"
 #include "sorvind/usb/UsbService.h"
+#include "vrdn/platform/file.h"
 
 namespace vrdn::ambrosk {
 
@@ -22,9 +23,7 @@ bool BeginsWith(const char *text, const char *keyword) {
     return std::strncmp(text, keyword, std::strlen(keyword)) == 0;
 }
 
-struct FileCloser {
-    void operator()(std::FILE *file) const { std::fclose(file); }
-};
+using vrdn::platform::FileCloser;
 
 // The file's length (64-bit), its position back at the start; 0 on failure.
 uint64_t LengthOf(std::FILE *file) {

@@ -7,6 +7,7 @@
 
 #include "PartitionListBuilder.h"
 #include "vrdn/platform/dynlib.h"
+#include "vrdn/platform/file.h"
 
 namespace vrdn::ambrosk {
 
@@ -73,9 +74,7 @@ uint32_t PartitionCount(const NimrelCommand &command) {
     return command.partitionCount < NIMREL_MAX_PARTITIONS ? command.partitionCount : NIMREL_MAX_PARTITIONS;
 }
 
-struct FileCloser {
-    void operator()(std::FILE *file) const { std::fclose(file); }
-};
+using vrdn::platform::FileCloser;
 } // namespace
 
 int XmlScriptRunner::runXmlScript(const char *path) {

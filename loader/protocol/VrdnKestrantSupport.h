@@ -10,12 +10,11 @@
 
 #include "ByteSum.h"
 #include "ProtocolLog.h"
+#include "vrdn/platform/file.h"
 
 namespace kestrant {
 
-struct FileCloser {
-    void operator()(std::FILE *file) const { std::fclose(file); }
-};
+using vrdn::platform::FileCloser;
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // Opens for binary reading; null on failure.

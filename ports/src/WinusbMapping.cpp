@@ -24,9 +24,7 @@ constexpr const char *kSource = "PortManager";
 constexpr size_t kLineSize = 512;
 constexpr mode_t kFileMode = 0600;
 
-struct FileCloser {
-    void operator()(FILE *file) const { std::fclose(file); }
-};
+using vrdn::platform::FileCloser;
 using File = std::unique_ptr<FILE, FileCloser>;
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "sorvind_result.h"
 #include "vrdn/platform/clock.h"
 #include "vrdn/platform/debug.h"
+#include "vrdn/platform/file.h"
 
 namespace legacy {
 
@@ -31,9 +32,7 @@ uint32_t GetBigEndian(const uint8_t *from) {
     return uint32_t(from[0]) << 24 | uint32_t(from[1]) << 16 | uint32_t(from[2]) << 8 | from[3];
 }
 
-struct FileCloser {
-    void operator()(std::FILE *file) const { std::fclose(file); }
-};
+using vrdn::platform::FileCloser;
 
 // The phone's answers after FP_StartOK, until it finishes or fails.
 class AnswerLoop {

@@ -16,6 +16,7 @@
 #include "sorvind/usb/UsbDownload.h"
 #include "sorvind/usb/UsbLink.h"
 #include "sorvind_result.h"
+#include "vrdn/platform/file.h"
 
 namespace legacy {
 
@@ -29,9 +30,7 @@ constexpr uint8_t kSpeedFlags = 5;
 constexpr uint32_t kSmallPageData = 16384;
 constexpr long kHeaderLength = 15;
 
-struct FileCloser {
-    void operator()(std::FILE *file) const { std::fclose(file); }
-};
+using vrdn::platform::FileCloser;
 
 // WinMobile records whose start command the caller's flag picks.
 class OlderRecordSource : public sorvind::usb::RecordGroupSource {

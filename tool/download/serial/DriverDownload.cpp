@@ -13,6 +13,7 @@
 #include "sorvind/UpdaterTrace.h"
 #include "sorvind_result.h"
 #include "vrdn/platform/clock.h"
+#include "vrdn/platform/file.h"
 
 namespace sorvind {
 
@@ -22,9 +23,7 @@ constexpr uint32_t kPcCardSettleMs = 2000;
 constexpr uint32_t kAfterDriverMs = 250;
 constexpr const char *kDriverFailure = "Flash driver download error: Closing ComPort\n";
 
-struct FileCloser {
-    void operator()(FILE *file) const { std::fclose(file); }
-};
+using vrdn::platform::FileCloser;
 
 // The whole driver file; 201 when it cannot be opened, 205 when it is empty
 // or cannot be read.

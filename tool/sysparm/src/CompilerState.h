@@ -9,6 +9,7 @@
 
 #include "ImageView.h"
 #include "ParmTextBuffer.h"
+#include "vrdn/platform/file.h"
 
 namespace vrdn::sysparm {
 
@@ -25,9 +26,7 @@ enum ParmOperation : int {
     PARMOP_OPTIONS = 4,
 };
 
-struct FileCloser {
-    void operator()(std::FILE *file) const { std::fclose(file); }
-};
+using vrdn::platform::FileCloser;
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 // One level of the include stack: level 0 is the file being compiled.

@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -12,6 +14,14 @@
 #include "vrdn/platform/export.h"
 
 namespace vrdn::platform {
+
+// Owns a stdio stream and closes it when the owner goes. The close's result
+// is dropped, so this is for streams read from; a stream written to is
+// flushed and closed by hand, with both results checked.
+struct FileCloser {
+    void operator()(std::FILE *file) const noexcept { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // Writes every byte, resuming after signals and partial writes. False on an
 // error (errno tells which) or when the descriptor takes no more bytes.
