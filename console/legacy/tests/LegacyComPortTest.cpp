@@ -34,9 +34,7 @@ private:
 
 class LegacyComPortTest : public sorvind_test::DownloadTest {
 protected:
-    LegacyComPortTest() : unit_("VRDN_TEST_UNIT_MS", "20") {}
     ~LegacyComPortTest() override { sorvind::testing::SetComPortFactory({}); }
-    vrdn::testing::ScopedEnv unit_;
 };
 
 } // namespace
@@ -53,6 +51,16 @@ TEST_F(LegacyComPortTest, WriteOfNothingMakesNoCallAndQueuesAre4096) {
     EXPECT_EQ(legacy::TOOL_WriteComPortWithTimeout(&record, &byte, 0, 0), 0);
     EXPECT_EQ(writes, 0);
     legacy::TOOL_CloseComPort(&record);
+}
+
+// A unit is a second unless the platform's one time scale shortens it; the
+// environment has no say.
+TEST_F(LegacyComPortTest, UnitFollowsThePlatformScaleAlone) {
+    vrdn::testing::ScopedEnv unit("VRDN_TEST_UNIT_MS", "20");
+    vrdn::platform::testing::SetTimeoutDivisor(1);
+    EXPECT_EQ(legacy::UnitMs(), 1000u);
+    vrdn::platform::testing::SetTimeoutDivisor(50);
+    EXPECT_EQ(legacy::UnitMs(), 20u);
 }
 
 TEST_F(LegacyComPortTest, TimeoutsCountTheVariantsUnitsAndSayWhichDirection) {

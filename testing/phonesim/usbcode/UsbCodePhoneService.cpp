@@ -59,9 +59,12 @@ void UsbCodePhone::AnnounceUploadBlock() {
 }
 
 void UsbCodePhone::SendUploadBlock() {
-    const std::vector<uint8_t> bytes = FlashBytes(upload_.offset, upload_.block, upload_.spare);
-    Send(bytes.data(), bytes.size());
+    std::vector<uint8_t> bytes = FlashBytes(upload_.offset, upload_.block, upload_.spare);
     upload_.lastSum = FlashLoaderSum(bytes.data(), bytes.size());
+    if (faults_.flipUploadByte && *faults_.flipUploadByte >= upload_.offset &&
+        *faults_.flipUploadByte - upload_.offset < bytes.size())
+        bytes[*faults_.flipUploadByte - upload_.offset] ^= 0xFF;
+    Send(bytes.data(), bytes.size());
     upload_.sent = true;
     upload_.offset += std::min(upload_.block, upload_.size - upload_.offset);
     uploads_.back().blocks.push_back(upload_.block);

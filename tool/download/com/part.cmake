@@ -4,4 +4,5 @@ list(APPEND SORVIND_DOWNLOAD_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/SerialComPortIo.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpeedCodes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TimeoutUnits.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WholeBufferLoops.cpp
 )

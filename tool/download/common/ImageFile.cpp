@@ -3,6 +3,8 @@
 #include <cstring>
 #include <sys/types.h>
 
+#include "sorvind_result.h"
+
 namespace sorvind {
 
 bool GetSector(FILE *file, void *buffer, uint32_t count) {
@@ -29,6 +31,15 @@ uint64_t GetStreamLength(FILE *file) {
         return 0;
     }
     return static_cast<uint64_t>(length);
+}
+
+int CloseOutputFile(FILE *file, int result) {
+    if (file == nullptr) {
+        return result;
+    }
+    const bool flushed = std::fflush(file) == 0;
+    const bool closed = std::fclose(file) == 0;
+    return result == TOOL_RESULT_OK && !(flushed && closed) ? TOOL_RESULT_FILE_WRITE_ERROR : result;
 }
 
 } // namespace sorvind

@@ -26,14 +26,17 @@ constexpr const char *kDriverFailure = "Flash driver download error: Closing Com
 using vrdn::platform::FileCloser;
 
 // The whole driver file; 201 when it cannot be opened, 205 when it is empty
-// or cannot be read.
+// or cannot be read, 209 for 4 GiB or more (no 32-bit length holds it).
 int LoadDriver(const char *path, std::vector<uint8_t> *driver) {
     std::unique_ptr<FILE, FileCloser> file(std::fopen(path, "rb"));
     if (!file) {
         return TOOL_RESULT_FILE_OPEN_ERROR;
     }
     const uint64_t length = GetStreamLength(file.get());
-    if (length == 0 || length > 0xFFFFFFFFu) {
+    if (length > 0xFFFFFFFFu) {
+        return TOOL_RESULT_INVALID_VALUE;
+    }
+    if (length == 0) {
         return TOOL_RESULT_INTERNAL_ERROR;
     }
     driver->resize(length);

@@ -74,17 +74,21 @@ int RunImageDownload(const char *image, ComPortRecord *record, uint32_t address,
     }
     const bool pcCard = settings.pcCardMode && IsComPortOpen(record);
     const uint8_t wanted = pcCard ? kSpeed812k : record->speedCode;
+    int result = TOOL_RESULT_OK;
     if (plan.negotiate && !pcCard) {
-        if (!plan.allowed(wanted)) {
-            return TOOL_RESULT_INVALID_VALUE;
+        if (plan.allowed(wanted)) {
+            record->speedCode = kSpeed115k;
+            result = OpenForDownload(record, plan.allowed, plan.open);
+            record->speedCode = wanted;
+        } else {
+            result = TOOL_RESULT_INVALID_VALUE;
         }
-        record->speedCode = kSpeed115k;
-    }
-    int result = OpenForDownload(record, plan.allowed, plan.open);
-    if (plan.negotiate && !pcCard) {
-        record->speedCode = wanted;
+    } else {
+        result = OpenForDownload(record, plan.allowed, plan.open);
     }
     if (result != TOOL_RESULT_OK) {
+        // A refused code or a failed open ends as every failed download does.
+        CloseAfterDownload(record, result, plan.failureText);
         return result;
     }
     UpdaterTrace(4, "Updater: Opening Image File\n");

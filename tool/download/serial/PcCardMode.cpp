@@ -53,6 +53,7 @@ int TOOL_SetPcCardToDownloadMode(ComPortRecord *record) {
     }
     int result = TOOL_OpenComPort(record);
     if (result != TOOL_RESULT_OK) {
+        TOOL_CloseComPort(record); // a refused speed code leaves it open
         return result;
     }
     UpdaterTrace(4, "Updater: Succesfully opened channel\n");

@@ -6,6 +6,7 @@
 
 #include "sorvind/BlockTransfer.h"
 #include "sorvind/ComPort.h"
+#include "sorvind/ImageFile.h"
 #include "sorvind/SerialDownload.h"
 #include "sorvind/UpdaterTrace.h"
 #include "sorvind_result.h"
@@ -126,7 +127,7 @@ private:
             return Fail(result, "\nError! _RecSector failed\n");
         }
         return std::fwrite(buffer_.get(), 1, size, output_) == size ? TOOL_RESULT_OK
-                                                                    : TOOL_RESULT_INTERNAL_ERROR;
+                                                                    : TOOL_RESULT_FILE_WRITE_ERROR;
     }
 
     ComPortRecord *record_;
@@ -145,6 +146,7 @@ int CaptureImageSerial(const char *output, ComPortRecord *record, uint32_t addre
     int result = TOOL_OpenComPort(record);
     if (result != TOOL_RESULT_OK) {
         std::printf("\nError! Failed to open the comp port!\n");
+        TOOL_CloseComPort(record); // a refused speed code leaves it open
         return result;
     }
     FILE *file = std::fopen(output, "wb");
@@ -163,8 +165,7 @@ int CaptureImageSerial(const char *output, ComPortRecord *record, uint32_t addre
         result = SerialCapture(record, file, address, size, progress).Run();
     }
     TOOL_CloseComPort(record);
-    std::fclose(file);
-    return result;
+    return CloseOutputFile(file, result);
 }
 
 int TOOL_CaptureImage(const char *output, ComPortRecord *record, uint32_t address, uint32_t size,

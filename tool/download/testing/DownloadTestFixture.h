@@ -3,7 +3,9 @@
 // short time-out units, phones on ptys published as COMn, port records.
 
 #include <asm/termbits.h>
+#include <fcntl.h>
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -68,6 +70,15 @@ protected:
     }
     std::string WriteFile(const std::string &name, const std::string &bytes) {
         return dir_.WriteFile(name, bytes).string();
+    }
+    // A file of length bytes that takes no room: reads give zeros.
+    std::string SparseFile(const std::string &name, uint64_t length) {
+        const std::string path = (dir_ / name).string();
+        const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(::ftruncate(fd, static_cast<off_t>(length)), 0);
+        ::close(fd);
+        return path;
     }
     static Bytes ReadFile(const std::string &path) {
         const std::string text = vrdn::testing::TempDir::ReadFile(path);

@@ -9,8 +9,8 @@
 namespace sorvind::usb {
 
 int FileBlockSink::Prepare(uint32_t size, uint8_t **into) {
+    UpdaterTrace(4, "\nsector size = 0x%08x\n", size);
     if (kind_ == Kind::FlashCapture) {
-        UpdaterTrace(4, "\nsector size = 0x%08x\n", size);
         if (size == 0 || size > kLargestSector) {
             std::printf("\nError, invalid transfer size is recieved from target.");
             return TOOL_RESULT_ERROR;
@@ -35,9 +35,6 @@ int FileBlockSink::Store(uint32_t size) {
     return TOOL_RESULT_OK;
 }
 
-void FileBlockSink::OnReadFailed() {
-    if (kind_ == Kind::FlashCapture)
-        std::printf("\nError, read com port failed.");
-}
+void FileBlockSink::OnReadFailed() { std::printf("\nError, read com port failed."); }
 
 } // namespace sorvind::usb

@@ -16,7 +16,9 @@ bool RecordGroupSource::NextGroup(bool first, UsbStartPacket *packet) {
     }
     const RecordGroup &group = groups_[group_];
     left_ = group.count;
-    UpdaterTrace(4, "Updater: Sending FP_StartReqEx\n");
+    // A later group's start is traced once FP_MoreRecords is out.
+    if (first)
+        UpdaterTrace(4, "Updater: Sending FP_StartReqEx\n");
     *packet = {FP_StartReqEx, group.flags, group.count, group.total};
     return true;
 }

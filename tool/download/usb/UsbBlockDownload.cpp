@@ -99,6 +99,8 @@ int UsbBlockDownload::Finish(const UsbReply &reply, bool *more) {
         return link_.SendAck(FP_FinishedAck);
     const int result = link_.SendAck(FP_MoreRecords);
     *more = result == TOOL_RESULT_OK;
+    if (*more)
+        UpdaterTrace(4, "Updater: Sending FP_StartReqEx\n");
     return result;
 }
 

@@ -25,6 +25,11 @@ int UsbBlockUpload::Run() {
             return TOOL_RESULT_INVALID_IMAGE_ADDRESS;
         if (reply.code == FP_Finished) {
             UpdaterTrace(4, "Updater: Received FP_Finished\n");
+            // The last block is only vouched for by this word.
+            if (!checksum_.Accepts(reply.Word1())) {
+                std::printf("\nChecksum Error.");
+                return TOOL_RESULT_INTERNAL_ERROR;
+            }
             return link_.SendAck(FP_FinishedAck);
         }
         // Every other code but FP_ImageOK is skipped.

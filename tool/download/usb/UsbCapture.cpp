@@ -4,10 +4,11 @@
 
 #include "sorvind/ComPort.h"
 #include "sorvind/DownloadSettings.h"
+#include "sorvind/ImageFile.h"
+#include "sorvind/SerialDownload.h"
 #include "sorvind/UpdaterTrace.h"
 #include "sorvind/usb/BufferBlockSink.h"
 #include "sorvind/usb/FileBlockSink.h"
-#include "sorvind/usb/ModeAnnounce.h"
 #include "sorvind/usb/UsbBlockUpload.h"
 #include "sorvind/usb/UsbCodes.h"
 #include "sorvind/usb/UsbService.h"
@@ -37,6 +38,7 @@ int TOOL_USBFlashCapture(const char *output, ComPortRecord *record, uint32_t add
     const int opened = TOOL_OpenComPort(record);
     if (opened != TOOL_RESULT_OK) {
         std::printf("\nError, Failed to open the com port %s\n", record->portName);
+        TOOL_CloseComPort(record); // a refused speed code leaves it open
         return opened;
     }
     FILE *file = std::fopen(output, "wb");
@@ -52,29 +54,29 @@ int TOOL_USBFlashCapture(const char *output, ComPortRecord *record, uint32_t add
     const int result = Capture(file, record, spare ? usb::FP_StartUploadReqEx : usb::FP_StartUploadReq,
                                address, size, progress, usb::FileBlockSink::Kind::FlashCapture);
     TOOL_CloseComPort(record);
-    std::fclose(file);
-    return result;
+    return CloseOutputFile(file, result);
 }
 
 int TOOL_USBCaptureImage(const char *output, ComPortRecord *record, uint32_t address, uint32_t size,
                          TOOL_ProgressCb progress) {
     int result = TOOL_OpenComPort(record);
-    if (result != TOOL_RESULT_OK)
+    if (result != TOOL_RESULT_OK) {
+        TOOL_CloseComPort(record);
         return result;
+    }
     FILE *file = std::fopen(output, "wb");
     if (file == nullptr) {
         TOOL_CloseComPort(record);
         return TOOL_RESULT_FILE_OPEN_ERROR;
     }
-    result = usb::AnnounceModeByte(record);
+    result = SendNextModeByte(record, ModeEchoReport::Trace);
     if (result == TOOL_RESULT_OK) {
         UpdaterTrace(4, "Updater: FP_StartUploadReq sent\n");
         result = Capture(file, record, usb::FP_StartUploadReq, address, size, progress,
                          usb::FileBlockSink::Kind::ImageCapture);
     }
     TOOL_CloseComPort(record);
-    std::fclose(file);
-    return result;
+    return CloseOutputFile(file, result);
 }
 
 int USBUploadData(uint8_t *buffer, ComPortRecord *record, uint32_t address, uint32_t size) {

@@ -5,10 +5,10 @@
 #include "sorvind/ComPort.h"
 #include "sorvind/DownloadSettings.h"
 #include "sorvind/ImageFile.h"
+#include "sorvind/SerialDownload.h"
 #include "sorvind/SpeedCodes.h"
 #include "sorvind/UpdaterTrace.h"
 #include "sorvind/usb/ImageBlockSource.h"
-#include "sorvind/usb/ModeAnnounce.h"
 #include "sorvind/usb/PortOperationEnd.h"
 #include "sorvind/usb/UsbBlockDownload.h"
 #include "sorvind/usb/UsbCodes.h"
@@ -24,7 +24,7 @@ int Download(FILE *file, ComPortRecord *record, uint32_t address, TOOL_ProgressC
     const uint64_t length = GetStreamLength(file);
     if (length > kLargestLength)
         return TOOL_RESULT_INVALID_VALUE;
-    const int result = usb::AnnounceModeByte(record);
+    const int result = SendNextModeByte(record, ModeEchoReport::Trace);
     if (result != TOOL_RESULT_OK)
         return result;
     usb::ImageBlockSource source(file, {usb::FP_StartReq, 0, address, static_cast<uint32_t>(length)},

@@ -80,6 +80,7 @@ int TOOL_USBDownloadImageEx(const char *image, ComPortRecord *record, uint32_t a
     int result = TOOL_OpenComPort(record);
     if (result != TOOL_RESULT_OK) {
         std::printf("\nFatal Error, failed to open the com port (%s).\n", record->portName);
+        TOOL_CloseComPort(record); // a refused speed code leaves it open
         CloseRunLogFile();
         return result;
     }

@@ -116,8 +116,8 @@ int TOOL_USBUploadIMEIData(const char *output, uint8_t twoSims, ComPortRecord *r
     FILE *file = std::fopen(output, "wb");
     if (file == nullptr)
         return TOOL_RESULT_FILE_OPEN_ERROR;
-    const int result = ReceiveImei(file, usb::UsbLink(record), twoSims ? kTwoSimImeiSize : kImeiSize);
-    std::fclose(file);
+    const int result =
+        CloseOutputFile(file, ReceiveImei(file, usb::UsbLink(record), twoSims ? kTwoSimImeiSize : kImeiSize));
     UpdaterTrace(4, "Updater: -TOOL_USBUploadIMEIData\n");
     return result;
 }

@@ -18,11 +18,14 @@ namespace sorvind {
 
 namespace {
 constexpr uint32_t kZeroLengthMultiple = 512;
+constexpr uint64_t kLargestLength = 0xFFFFFFFF;
 
 // The test on an open port and file; 0 when the phone asks for no round.
 int LoopBack(FILE *file, ComPortRecord *record, uint32_t testValue, TOOL_ProgressCb progress) {
     const usb::UsbLink link(record);
     const uint64_t fileLength = GetStreamLength(file);
+    if (fileLength > kLargestLength)
+        return TOOL_RESULT_INVALID_VALUE; // the start packet carries 32 bits
     UpdaterTrace(4, "Updater: Sending FP_StartLoopback\n");
     int result = link.SendPacket(usb::FP_StartLoopback, testValue, static_cast<uint32_t>(fileLength));
     usb::UsbReply reply;
@@ -56,21 +59,24 @@ int TOOL_USBLoopbackTest(const char *testFile, ComPortRecord *record, uint32_t t
     Settings().cancel = 0;
     UpdaterTrace(4, "Updater: Entering TOOL_USBLoopbackTest\n");
     const int opened = TOOL_OpenComPort(record);
-    if (opened != TOOL_RESULT_OK)
+    if (opened != TOOL_RESULT_OK) {
+        TOOL_CloseComPort(record); // a refused speed code leaves it open
         return opened;
+    }
     FILE *file = std::fopen(testFile, "rb");
     const int result = file ? LoopBack(file, record, testValue, progress) : TOOL_RESULT_FILE_OPEN_ERROR;
     return usb::EndPortOperation(record, file, result, false);
 }
 
 int TOO_USBLoopBackTest(ComPortRecord *record, const uint8_t *buffer, uint32_t size) {
-    // The start packet goes once in the life of the library.
+    // The start packet goes on the first call in the life of the library
+    // only, whether or not it got out.
     static bool started = false;
     std::printf("+TOO_USBLoopBackTest\n");
     int result = TOOL_RESULT_OK;
     if (!started) {
+        started = true;
         result = usb::UsbLink(record).SendPacket(usb::kSizedLoopbackStart, 0, 0);
-        started = result == TOOL_RESULT_OK;
     }
     if (result == TOOL_RESULT_OK) {
         std::printf("Sending %d bytes to target!\n", static_cast<int>(size));

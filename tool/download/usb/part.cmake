@@ -8,7 +8,6 @@ list(APPEND SORVIND_DOWNLOAD_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ImageBlockSource.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ImageHeader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LoopRounds.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ModeAnnounce.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PortOperationEnd.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RecordGroupSource.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RecordReaders.cpp

@@ -26,8 +26,8 @@ void UseVariant(const Variant &variant);
 // The variant's cancel flag: a request to stop the running download.
 volatile uint8_t &CancelFlag();
 
-// Length of one time-out unit: 1000 ms; in test builds VRDN_TEST_UNIT_MS,
-// read once, shortens it as it shortens the newer code's units.
+// Length of one time-out unit: 1000 ms, shortened in tests by the platform's
+// time-out divisor as the newer code's units are.
 uint32_t UnitMs();
 
 // Writes a formatted line to the debugger output when the variant traces

@@ -9,6 +9,8 @@
 
 #include "DownloadTestFixture.h"
 #include "sorvind/ComPort.h"
+#include "sorvind/DownloadSettings.h"
+#include "sorvind/TimeoutUnits.h"
 #include "vrdn/testing/DescriptorCapture.h"
 
 namespace {
@@ -68,6 +70,22 @@ TEST_F(ComTimedIoTest, SilentPhoneTimesOutWithTheUnitsShown) {
         const auto [result, printed] = TimedRead(4, c.units);
         EXPECT_EQ(result, 212);
         EXPECT_EQ(printed, c.text);
+    }
+}
+
+// Units are minutes unless the platform's one time scale shortens them: the
+// library itself reads nothing from the environment.
+TEST_F(ComTimedIoTest, UnitsFollowThePlatformScaleAlone) {
+    vrdn::testing::ScopedEnv unit("VRDN_TEST_UNIT_MS", "20");
+    const struct {
+        uint32_t divisor;
+        uint32_t write;
+        uint32_t read;
+    } cases[] = {{1, 600000, 60000}, {600, 1000, 100}};
+    for (const auto &c : cases) {
+        vrdn::platform::testing::SetTimeoutDivisor(c.divisor);
+        EXPECT_EQ(sorvind::WriteUnitMs(), c.write);
+        EXPECT_EQ(sorvind::ReadUnitMs(), c.read);
     }
 }
 
@@ -139,6 +157,59 @@ TEST_F(ComTimedIoTest, ReadCallFollowsTheComReadRule) {
     EXPECT_EQ(read, 0u);
     EXPECT_GE(MsSince(start), 950);
     EXPECT_LT(MsSince(start), 2500);
+}
+
+} // namespace
+
+namespace {
+
+// The whole-buffer loops have no inactivity limit: they outwait a pause of
+// 1.5 s, longer than the unit of 1000 ms the two with units are given.
+TEST_F(ComTimedIoTest, UntimedWriteMovesTheWholeBuffer) {
+    const Bytes data = sorvind_test::Pattern(100000, 3);
+    ASSERT_EQ(sorvind::ComWriteAll(&record_, data.data(), uint32_t(data.size())), 0);
+    ASSERT_TRUE(phone_.Record().WaitForBytes(data.size(), std::chrono::seconds(5)));
+    EXPECT_EQ(phone_.Record().Bytes(), data);
+}
+
+TEST_F(ComTimedIoTest, UntimedReadWaitsForEveryByte) {
+    std::thread sender([&] {
+        for (uint8_t b : {0x11, 0x22}) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            phone_.Send(&b, 1);
+        }
+    });
+    Bytes got(2);
+    EXPECT_EQ(sorvind::ComReadAll(&record_, got.data(), 2), 0);
+    sender.join();
+    EXPECT_EQ(got, (Bytes{0x11, 0x22}));
+}
+
+TEST_F(ComTimedIoTest, WriteWithUnitsOutlastsItsUnits) {
+    phone_.SetRefuseWrites(true);
+    std::thread reopen([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        phone_.SetRefuseWrites(false);
+    });
+    const Bytes data(1 << 20, 0x5A);
+    EXPECT_EQ(sorvind::ComWriteAllUnits(&record_, data.data(), uint32_t(data.size()), 1), 0);
+    reopen.join();
+    EXPECT_TRUE(phone_.Record().WaitForBytes(data.size(), std::chrono::seconds(5)));
+}
+
+TEST_F(ComTimedIoTest, ReadWithUnitsOutlastsItsUnitsAndEndsOnCancel) {
+    std::thread sender([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        const uint8_t b = 0x44;
+        phone_.Send(&b, 1);
+    });
+    uint8_t got = 0;
+    EXPECT_EQ(sorvind::ComReadAllUnits(&record_, &got, 1, 1), 0);
+    sender.join();
+    EXPECT_EQ(got, 0x44);
+    sorvind::RequestDownloadCancel();
+    EXPECT_EQ(sorvind::ComReadAllUnits(&record_, &got, 1, 1), 220) << "a silent line no longer holds it";
+    sorvind::Settings().cancel = 0;
 }
 
 } // namespace

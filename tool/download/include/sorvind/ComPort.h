@@ -24,6 +24,14 @@ int TOOL_ReadComPortWithTimeout(ComPortRecord *record, void *buffer, uint32_t co
 int ChangeComPortBaudRate(ComPortRecord *record, uint8_t code);
 int ComWriteOnce(ComPortRecord *record, const void *data, uint32_t count, uint32_t *written);
 int ComReadOnce(ComPortRecord *record, void *buffer, uint32_t count, uint32_t *read);
+// Whole-buffer loops over the one-shot calls with no inactivity limit (the
+// write pauses 1 ms after each call; the two that take units ignore them):
+// 0 once every byte moved, 210 for a failed call, 220 once the cancel flag
+// is set. No operation of the library uses them.
+int ComWriteAll(ComPortRecord *record, const void *data, uint32_t count);
+int ComReadAll(ComPortRecord *record, void *buffer, uint32_t count);
+int ComWriteAllUnits(ComPortRecord *record, const void *data, uint32_t count, uint8_t units);
+int ComReadAllUnits(ComPortRecord *record, void *buffer, uint32_t count, uint8_t units);
 int TOOL_OpenSerialPort(ComPortRecord *record);
 void TOOL_CloseSerialPort(ComPortRecord *record);
 int ProbeComPort(const char *portName);

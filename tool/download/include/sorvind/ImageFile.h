@@ -11,5 +11,8 @@ namespace sorvind {
 bool GetSector(FILE *file, void *buffer, uint32_t count);
 // Length of the file, its position kept; 0 on failure or for no file.
 uint64_t GetStreamLength(FILE *file);
+// Flushes and closes an output file. A failed flush or close turns a
+// result of 0 into 204: buffered bytes that never reached the file are lost.
+int CloseOutputFile(FILE *file, int result);
 
 } // namespace sorvind

@@ -1,7 +1,6 @@
 #pragma once
 // Length of one time-out unit in milliseconds. Defaults are exact; tests
-// shorten them through the platform's time-out divisor and, in test builds,
-// the variable VRDN_TEST_UNIT_MS (both units, read once).
+// shorten them through the platform's time-out divisor, as every long wait.
 
 #include <cstdint>
 

@@ -130,12 +130,42 @@ TEST_F(SerialDownloadTest, BlockBeyondTheBufferIsRefusedBeforeAnyRead) {
     }
 }
 
-TEST_F(SerialDownloadTest, SpeedCodesAndFilesAreCheckedBeforeTraffic) {
+// A refused speed code or a port that cannot be opened ends as every failed
+// download does: with the variant's closing message and the port released.
+TEST_F(SerialDownloadTest, SpeedCodesAndOpensAreCheckedBeforeTraffic) {
+    using Download = int (*)(const char *, ComPortRecord *, uint32_t, TOOL_ProgressCb);
+    const struct {
+        const char *what;
+        Download download;
+        const char *port;
+        uint8_t code;
+        int result;
+        const char *printed;
+    } cases[] = {
+        {"image, code without a rate", sorvind::TOOL_DownloadImage, "COM5", 0x8C, 209,
+         "Image download error: Closing ComPort\n"},
+        {"image, no such port", sorvind::TOOL_DownloadImage, "COM7", 0x88, 210,
+         "Image download error: Closing ComPort\n"},
+        {"sync, 3m refused", sorvind::DownloadImageSync, "COM5", 0x8D, 209,
+         "DownloadImageSync error, close com port\n"},
+        {"sync, no such port", sorvind::DownloadImageSync, "COM7", 0x8B, 210,
+         "DownloadImageSync error, close com port\n"},
+        {"once, code without a rate", sorvind::DownloadImageOnce, "COM5", 0x8C, 209,
+         "Image download error: Closing ComPort\n"},
+        {"wait-port, code without a rate", sorvind::DownloadImageWaitPort, "COM5", 0x8C, 209,
+         "Image download error: Closing ComPort\n"},
+        {"buffered, 3m refused", sorvind::DownloadImageBuffered, "COM5", 0x8D, 209, ""},
+    };
     Boot();
-    ComPortRecord refused = Record("COM5", 0x8C);
-    EXPECT_EQ(sorvind::TOOL_DownloadImage(WriteFile("a.bin", Pattern(4)).c_str(), &refused, 0, nullptr), 209);
-    ComPortRecord sync = Record("COM5", 0x8D);
-    EXPECT_EQ(sorvind::DownloadImageSync(WriteFile("a.bin", Pattern(4)).c_str(), &sync, 0, nullptr), 209);
+    const std::string path = WriteFile("a.bin", Pattern(4));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ComPortRecord record = Record(c.port, c.code);
+        EXPECT_EQ(Printing([&] { return c.download(path.c_str(), &record, 0, nullptr); }), c.result);
+        EXPECT_EQ(printed_, c.printed);
+        EXPECT_FALSE(sorvind::IsComPortOpen(&record));
+        EXPECT_EQ(record.speedCode, c.code);
+    }
     ComPortRecord missing = Record("COM5");
     EXPECT_EQ(Printing([&] {
                   return sorvind::TOOL_DownloadImage((dir_ / "none.bin").c_str(), &missing, 0, nullptr);

@@ -109,3 +109,20 @@ TEST_F(SerialReadBackTest, OpenAndFileFailuresAreReported) {
 }
 
 } // namespace
+
+namespace {
+
+// A device that takes no byte: the 16 bytes sit in the stream's buffer until
+// the close, a block larger than that buffer fails in the write itself.
+TEST_F(SerialReadBackTest, OutputThatCannotBeWrittenIs204) {
+    auto &phone = Boot();
+    phone.Memory()->Store(0, Pattern(0x10000, 2));
+    for (const uint32_t size : {16u, 0x10000u}) {
+        SCOPED_TRACE(size);
+        ComPortRecord record = Record("COM5");
+        EXPECT_EQ(sorvind::TOOL_CaptureImage("/dev/full", &record, 0, size, nullptr), 204);
+        EXPECT_FALSE(sorvind::IsComPortOpen(&record));
+    }
+}
+
+} // namespace

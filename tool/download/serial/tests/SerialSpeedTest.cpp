@@ -102,3 +102,19 @@ TEST_F(SerialSpeedTest, DriverDownloadPinsTheRecordTo115k) {
 }
 
 } // namespace
+
+namespace {
+
+// A driver of 4 GiB or more cannot be held in one 32-bit write: refused
+// before the port is opened.
+TEST_F(SerialSpeedTest, DriversOfFourGibAreRefused) {
+    Boot();
+    const std::string path = SparseFile("huge.drv", (uint64_t{1} << 32) + 1);
+    ComPortRecord record = Record("COM5", 0x8B);
+    EXPECT_EQ(sorvind::TOOL_DownloadFlashDriver(path.c_str(), &record), 209);
+    EXPECT_EQ(sorvind::TOOL_DownloadDriver(path.c_str(), &record), 209);
+    EXPECT_FALSE(sorvind::IsComPortOpen(&record));
+    EXPECT_TRUE(line_->Record().Bytes().empty());
+}
+
+} // namespace

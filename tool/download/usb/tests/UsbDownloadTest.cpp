@@ -7,6 +7,7 @@
 #include "UsbFixture.h"
 #include "sorvind/DownloadSettings.h"
 #include "sorvind/usb/UsbDownload.h"
+#include "sorvind/usb/UsbService.h"
 #include "sorvind_result.h"
 #include "vrdn/testing/DescriptorCapture.h"
 
@@ -57,6 +58,22 @@ TEST_F(UsbImageDownload, ModeByteIsAnnouncedAndItsEchoChecked) {
     EXPECT_EQ(phone_->Transfers().size(), 1u);
 }
 
+// A mode byte nobody echoes: the echo's read ends the operation with its own
+// result, the time-out, as on the serial side.
+TEST_F(UsbImageDownload, UnansweredModeByteEndsWithTheReadsResult) {
+    Phone(5);
+    sorvind::Settings().modeEnabled = true;
+    sorvind::Settings().modeByte = 0x5C;
+    const std::string image = WriteFile("a.img", Pattern(100));
+    const std::string out = (dir_ / "out.bin").string();
+    ComPortRecord record = Record("COM5", 0x8B);
+    vrdn::testing::DescriptorCapture printed(STDOUT_FILENO);
+    EXPECT_EQ(sorvind::TOOL_USBDownloadImage(image.c_str(), &record, 0, nullptr), 212);
+    EXPECT_EQ(sorvind::TOOL_USBCaptureImage(out.c_str(), &record, 0, 16, nullptr), 212);
+    EXPECT_FALSE(sorvind::IsComPortOpen(&record));
+    EXPECT_EQ(phones_.back()->Record().Bytes(), (Bytes{0x5C, 0x5C}));
+}
+
 TEST_F(UsbImageDownload, TestRequestLoopsTheFirstBlock) {
     StartPhone();
     phone_->SetFaults(*UsbCodeScenarioFaults("test-request"));
@@ -78,7 +95,8 @@ TEST_F(UsbImageDownload, TestRequestOfNoBytesEndsAtOnce) {
     faults.testRequest = {0, 0x7FFFFFFF};
     phone_->SetFaults(faults);
     ComPortRecord record = Record("COM5", 0x8B);
-    EXPECT_EQ(sorvind::TOOL_USBDownloadImage(WriteFile("a.img", Pattern(0x100)).c_str(), &record, 0, nullptr), 0);
+    EXPECT_EQ(sorvind::TOOL_USBDownloadImage(WriteFile("a.img", Pattern(0x100)).c_str(), &record, 0, nullptr),
+              0);
 }
 
 TEST_F(UsbImageDownload, SpeedCodeWithoutARateIsRefusedBeforeTheOpen) {
@@ -154,11 +172,7 @@ TEST_F(UsbImageDownload, UnreadableHeaderFailsAfterThePortWasOpened) {
 // A file of 4 GiB cannot be announced in a 32-bit length: refused before any traffic.
 TEST_F(UsbImageDownload, FilesOfFourGibAreRefused) {
     StartPhone();
-    const std::string path = (dir_ / "huge.img").string();
-    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, (off_t{1} << 32) + 3), 0);
-    ::close(fd);
+    const std::string path = SparseFile("huge.img", (uint64_t{1} << 32) + 3);
     ComPortRecord record = Record("COM5", 0x8B);
     EXPECT_EQ(sorvind::TOOL_USBDownloadImageEx(path.c_str(), &record, 0, nullptr, 0), 209);
     EXPECT_EQ(sorvind::TOOL_USBDownloadImage(path.c_str(), &record, 0, nullptr), 209);

@@ -3,9 +3,12 @@
 
 #include <unistd.h>
 
+#include "LineTap.h"
 #include "UsbFixture.h"
+#include "sorvind/DownloadSettings.h"
 #include "sorvind/usb/UsbDownload.h"
 #include "sorvind_result.h"
+#include "vrdn/testing/DebugCapture.h"
 #include "vrdn/testing/DescriptorCapture.h"
 
 namespace sorvind_test {
@@ -117,6 +120,58 @@ TEST_F(UsbRecordDownload, NucleusFilesInOneAndTwoGroups) {
             EXPECT_EQ(phone_->ReadMemory(0x12000, 0x1000), AsBytes(PatternBytes(0x1000, 2)));
         }
     }
+}
+
+// Between the groups: the second group's start is traced once FP_MoreRecords
+// has gone out, not before.
+TEST_F(UsbRecordDownload, SecondGroupStartIsTracedAfterMoreRecords) {
+    StartPhone();
+    FlashImageBuilder builder(vrdn::flashimage::FileKind::Nucleus);
+    builder.Words(1, 1);
+    builder.Record(0x10000, 0x1000, 7, PatternBytes(0x1000, 1));
+    builder.Record(0x400000, 0x4100, 1, PatternBytes(0x4100, 2));
+    const std::string path = WriteFile("n.bin", builder.Bytes());
+    sorvind::SetUpdaterLogging(0, 4);
+    vrdn::testing::DebugCapture debug;
+    std::string tracedBeforeMoreRecords;
+    {
+        LineTap tap([&](const uint8_t *data, size_t length) {
+            if (length == 8 && data[0] == 0x35)
+                tracedBeforeMoreRecords = debug.Text();
+        });
+        ComPortRecord record = Record("COM5", 0x8B);
+        EXPECT_EQ(sorvind::TOOL_USBDownloadImageEx(path.c_str(), &record, 0, nullptr, 0), 0);
+    }
+    ExpectPhoneIdle();
+    const std::string start = "Updater: Sending FP_StartReqEx\n";
+    const std::string text = debug.Text();
+    const size_t represent = tracedBeforeMoreRecords.find("Updater: WinMobile record represent!\n");
+    ASSERT_NE(represent, std::string::npos) << tracedBeforeMoreRecords;
+    EXPECT_EQ(tracedBeforeMoreRecords.find(start, represent), std::string::npos);
+    EXPECT_NE(text.find(start, tracedBeforeMoreRecords.size()), std::string::npos) << text;
+}
+
+// A refused address or length ends a record download with 213, as it ends
+// the plain one, instead of being skipped while the phone waits.
+TEST_F(UsbRecordDownload, RefusedRecordDownloadsEndWith213) {
+    FlashImageBuilder nucleus(vrdn::flashimage::FileKind::Nucleus);
+    nucleus.Words(1, 0);
+    nucleus.Record(0x10000, 0x1000, 7, PatternBytes(0x1000, 1));
+    const std::string files[] = {WinMobileFile(0x4100, 2, 0, 0), WriteFile("n.bin", nucleus.Bytes())};
+    StartPhone();
+    for (const std::string &file : files) {
+        for (const uint8_t refusal : {uint8_t{0x2B}, uint8_t{0x2C}}) {
+            SCOPED_TRACE(file + " " + std::to_string(refusal));
+            Settle();
+            UsbCodeFaults faults;
+            faults.refusal = refusal;
+            phone_->SetFaults(faults);
+            ComPortRecord record = Record("COM5", 0x8B);
+            EXPECT_EQ(sorvind::TOOL_USBDownloadImageEx(file.c_str(), &record, 0, nullptr, 0), 213);
+            EXPECT_FALSE(sorvind::IsComPortOpen(&record));
+        }
+    }
+    EXPECT_TRUE(phone_->Records().empty());
 }
 
 // Transfers of one, then two, then four records: the buffer grows with them.

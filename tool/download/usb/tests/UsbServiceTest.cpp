@@ -3,9 +3,13 @@
 
 #include <unistd.h>
 
+#include <functional>
+
 #include "UsbFixture.h"
+#include "sorvind/DownloadSettings.h"
 #include "sorvind/usb/UsbService.h"
 #include "sorvind_result.h"
+#include "vrdn/testing/DebugCapture.h"
 #include "vrdn/testing/DescriptorCapture.h"
 
 namespace sorvind_test {
@@ -74,6 +78,95 @@ TEST_F(UsbService, ReadBackFaults) {
     }
 }
 
+// Both read-backs and the IMEI read into a device that takes no byte: the
+// bytes sit in the stream's buffer until the close, which must be checked.
+TEST_F(UsbService, OutputThatCannotBeWrittenIs204) {
+    StartPhone();
+    phone_->WriteMemory(0, Pattern(0x100, 3));
+    const struct {
+        const char *what;
+        std::function<int(ComPortRecord *)> run;
+    } cases[] = {
+        {"image read-back",
+         [](ComPortRecord *r) { return sorvind::TOOL_USBCaptureImage("/dev/full", r, 0, 16, nullptr); }},
+        {"flash read-back",
+         [](ComPortRecord *r) { return sorvind::TOOL_USBFlashCapture("/dev/full", r, 0, 16, nullptr, 0); }},
+        {"imei read",
+         [](ComPortRecord *r) {
+             EXPECT_EQ(sorvind::TOOL_OpenComPort(r), 0);
+             const int result = sorvind::TOOL_USBUploadIMEIData("/dev/full", 0, r);
+             sorvind::TOOL_CloseComPort(r);
+             return result;
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Settle();
+        ComPortRecord record = Record("COM5", 0x8B);
+        EXPECT_EQ(c.run(&record), 204);
+        EXPECT_FALSE(sorvind::IsComPortOpen(&record));
+    }
+}
+
+// A byte damaged on the way: the sum of the block it sits in comes with the
+// next FP_ImageOK, or with FP_Finished for the last (or only) block, and
+// the read-back fails before FP_Finished is acknowledged.
+TEST_F(UsbService, DamagedReadBackByteIsAChecksumError) {
+    const struct {
+        const char *what;
+        uint32_t size;
+        uint32_t flipped;
+    } cases[] = {
+        {"only block", 0x100, 5},
+        {"last of two blocks", 0x8100, 0x8010},
+        {"first of two blocks", 0x8100, 0x10},
+    };
+    StartPhone();
+    phone_->WriteMemory(0, Pattern(0x8100, 6));
+    const std::string out = (dir_ / "read.bin").string();
+    for (const auto &c : cases) {
+        for (const bool flash : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (flash ? ", flash read-back" : ", image read-back"));
+            Settle();
+            const size_t framesBefore = phone_->Frames().size();
+            UsbCodeFaults faults;
+            faults.flipUploadByte = c.flipped;
+            phone_->SetFaults(faults);
+            ComPortRecord record = Record("COM5", 0x8B);
+            vrdn::testing::DescriptorCapture captured(STDOUT_FILENO);
+            const int result =
+                flash ? sorvind::TOOL_USBFlashCapture(out.c_str(), &record, 0, c.size, nullptr, 0)
+                      : sorvind::TOOL_USBCaptureImage(out.c_str(), &record, 0, c.size, nullptr);
+            EXPECT_EQ(result, 205);
+            EXPECT_NE(captured.Text().find("\nChecksum Error."), std::string::npos);
+            const auto frames = phone_->Frames();
+            for (size_t i = framesBefore; i < frames.size(); ++i) {
+                EXPECT_NE(frames[i].id, 0x31) << "FP_FinishedAck after a damaged block";
+            }
+        }
+    }
+}
+
+// The image read-back runs the flash read-back's reply loop: it traces each
+// block's size and says so when a reply cannot be read.
+TEST_F(UsbService, ImageReadBackTracesSizesAndReportsAFailedRead) {
+    StartPhone();
+    phone_->WriteMemory(0, Pattern(0x10, 7));
+    UsbCodeFaults faults;
+    faults.silentAfterReplies = 1;
+    phone_->SetFaults(faults);
+    sorvind::SetUpdaterLogging(0, 4);
+    vrdn::testing::DebugCapture debug;
+    vrdn::testing::DescriptorCapture printed(STDOUT_FILENO);
+    ComPortRecord record = Record("COM5", 0x8B);
+    EXPECT_EQ(sorvind::TOOL_USBCaptureImage((dir_ / "out.bin").c_str(), &record, 0, 0x10, nullptr), 212);
+    EXPECT_EQ(printed.Text(), "TOOL_ReadComPortWithTimeout timeout = 10!\n\nError, read com port failed.");
+    EXPECT_NE(debug.Text().find("Updater: FP_ImageOK received.\n\nsector size = 0x00000010\n"),
+              std::string::npos)
+        << debug.Text();
+    EXPECT_EQ(debug.Text().find("recevied sector size"), std::string::npos) << "no total trace";
+}
+
 TEST_F(UsbService, UploadIntoABufferTakesSeveralBlocks) {
     StartPhone();
     phone_->WriteMemory(0x8000, Pattern(0x11000, 2));
@@ -135,6 +228,20 @@ TEST_F(UsbService, LoopBackRunsTheRoundsThePhoneAsks) {
     }
 }
 
+// The start packet carries the file's length in 32 bits: a longer file is
+// refused before any traffic, not announced cut.
+TEST_F(UsbService, LoopBackFileOfFourGibIsRefused) {
+    StartPhone();
+    for (const uint64_t length : {uint64_t{1} << 32, (uint64_t{1} << 32) + 0x3000}) {
+        ComPortRecord record = Record("COM5", 0x8B);
+        EXPECT_EQ(
+            sorvind::TOOL_USBLoopbackTest(SparseFile("huge.bin", length).c_str(), &record, 0x55, nullptr),
+            209);
+        EXPECT_FALSE(sorvind::IsComPortOpen(&record));
+    }
+    EXPECT_TRUE(phone_->Frames().empty());
+}
+
 TEST_F(UsbService, SizedLoopBackStartsOnce) {
     StartPhone();
     ComPortRecord &record = Open();
@@ -147,6 +254,24 @@ TEST_F(UsbService, SizedLoopBackStartsOnce) {
     ASSERT_TRUE(phones_.back()->Record().WaitForBytes(16 + 2024, std::chrono::seconds(5)));
     EXPECT_EQ(phone_->SizedLoopbackStarts(), 1u);
     EXPECT_EQ(out.Text(), "+TOO_USBLoopBackTest\nSending 1024 bytes to target!\nSending zero length\n"
+                          "+TOO_USBLoopBackTest\nSending 1000 bytes to target!\n");
+}
+
+// The start packet belongs to the first call only, also when it could not
+// be sent.
+TEST_F(UsbService, SizedLoopBackStartIsNotRetried) {
+    vrdn::phonesim::PtyTransport &line = Phone(5);
+    ComPortRecord record = Record("COM5", 0x8B);
+    vrdn::testing::DescriptorCapture out(STDOUT_FILENO);
+    const Bytes data = Pattern(1000);
+    EXPECT_EQ(sorvind::TOO_USBLoopBackTest(&record, data.data(), 1000), 210) << "the port is not open";
+    ASSERT_EQ(sorvind::TOOL_OpenComPort(&record), 0);
+    EXPECT_EQ(sorvind::TOO_USBLoopBackTest(&record, data.data(), 1000), 0);
+    sorvind::TOOL_CloseComPort(&record);
+    ASSERT_TRUE(line.Record().WaitForBytes(1000, std::chrono::seconds(5)));
+    EXPECT_EQ(line.Record().Bytes(), data) << "the data alone, no start packet";
+    EXPECT_EQ(out.Text(), "+TOO_USBLoopBackTest\n"
+                          "Error, TOOL_WriteComPortWithTimeout failed when send the start message!\n"
                           "+TOO_USBLoopBackTest\nSending 1000 bytes to target!\n");
 }
 

@@ -64,6 +64,9 @@ struct UsbCodeFaults {
     // The next FP_StartReq is answered with the test request 0x32 (transfer
     // size, loop count) instead of FP_ImageOK.
     std::optional<std::pair<uint32_t, uint32_t>> testRequest;
+    // The read-back byte at this offset of the stream goes out with its bits
+    // inverted, while every sum the phone reports is that of the flash.
+    std::optional<uint32_t> flipUploadByte;
     // The echo of the next mode byte.
     std::optional<uint8_t> wrongEcho;
     // After this many replies the phone answers nothing more.

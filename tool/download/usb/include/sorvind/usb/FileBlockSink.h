@@ -1,5 +1,6 @@
 #pragma once
-// Read-back blocks appended to an output file. The flash read-back takes
+// Read-back blocks appended to an output file. Both read-backs trace each
+// block's size and report a failed reply read. The flash read-back takes
 // blocks of 1 to 0x84000 bytes (else 1) and traces its running total; the
 // image read-back's buffer holds 0x20000 bytes (a larger block gives 205).
 

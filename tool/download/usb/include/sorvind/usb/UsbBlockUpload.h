@@ -2,7 +2,7 @@
 // The read-back exchange of the USB code set, after the start packet: the
 // phone's FP_ImageOK for each block (sum of the previous block checked, the
 // acknowledgement, the block received) until FP_Finished, which is
-// acknowledged. The last block's sum is not checked.
+// acknowledged once the sum of the last block it carries matches.
 
 #include "sorvind/usb/BlockChecksum.h"
 #include "sorvind/usb/UsbBlockSink.h"
