@@ -7,8 +7,8 @@
 #include "legacy/LegacySettings.h"
 #include "phonesim/BootRomV1Phone.h"
 #include "sorvind/ComPort.h"
+#include "vrdn/platform/clock.h"
 #include "vrdn/testing/DescriptorCapture.h"
-#include "vrdn/testing/ScopedEnv.h"
 
 using vrdn::phonesim::BootRomV1Phone;
 
@@ -16,10 +16,10 @@ namespace {
 
 class BootLoaderDownloadTest : public sorvind_test::DownloadTest {
 protected:
-    BootLoaderDownloadTest() : unit_("VRDN_TEST_UNIT_MS", "50") {
+    BootLoaderDownloadTest() {
+        vrdn::platform::testing::SetTimeoutDivisor(20); // units of 50 ms
         legacy::UseVariant(legacy::kBootLoaderVariant);
     }
-    vrdn::testing::ScopedEnv unit_;
 };
 
 void NoProgress(int) {}

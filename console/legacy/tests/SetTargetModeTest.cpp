@@ -7,17 +7,16 @@
 #include "legacy/SetTargetMode.h"
 #include "phonesim/ScriptResponder.h"
 #include "sorvind/ComPort.h"
+#include "vrdn/platform/clock.h"
 #include "vrdn/platform/debug.h"
 #include "vrdn/testing/DescriptorCapture.h"
-#include "vrdn/testing/ScopedEnv.h"
 
 using vrdn::phonesim::ScriptResponder;
 
 namespace {
 class SetTargetModeTest : public sorvind_test::DownloadTest {
 protected:
-    SetTargetModeTest() : unit_("VRDN_TEST_UNIT_MS", "20") {}
-    vrdn::testing::ScopedEnv unit_;
+    SetTargetModeTest() { vrdn::platform::testing::SetTimeoutDivisor(50); } // units of 20 ms
 };
 } // namespace
 
