@@ -137,6 +137,36 @@ TEST(PrintBack, WholeAreaAndNamesOutsideTheirLists) {
     EXPECT_TRUE(Contains(five.text, "MS_OPMODE\tGPRS_CLASS_B\n"));
 }
 
+// SIM_PROFILE prints one value for each of its count bytes, also past the
+// 30 a compile stores (the bytes after them are still inside the image).
+TEST(PrintBack, SimProfileFollowsItsCountByte) {
+    CompileSession session;
+    std::string image = session.Compile("SIM_PROFILE 1 2 3\n", 1, true).image;
+    ASSERT_EQ(image.size(), 72240u);
+    const std::string profile = "SIM_PROFILE\t";
+    struct Case {
+        uint8_t count;
+        const char *line;
+    };
+    const Case cases[] = {
+        {0, "SIM_PROFILE\t\n\n"},
+        {2, "SIM_PROFILE\t0x1\t0x2\t\n\n"},
+        {32, "SIM_PROFILE\t0x1\t0x2\t0x3\t0x4\t0x5\t0x6\t0x7\t0x8\t0x9\t0xa\t0xb\t0xc\t0xd\t0xe\t0xf\t0x10\t"
+             "0x11\t0x12\t0x13\t0x14\t0x15\t0x16\t0x17\t0x18\t0x19\t0x1a\t0x1b\t0x1c\t0x1d\t0x1e\t0x1f\t0x20\t\n\n"},
+    };
+    for (std::size_t i = 0; i < 32; ++i) {
+        image[33707 + i] = static_cast<char>(i + 1);
+    }
+    for (const auto &c : cases) {
+        image[33706] = static_cast<char>(c.count);
+        const std::string file = session.Write("sim" + std::to_string(c.count) + ".bin", image).string();
+        const auto printed = Print(5, file, true);
+        const auto at = printed.text.rfind(profile); // the file grows with each print
+        ASSERT_NE(at, std::string::npos) << int{c.count};
+        EXPECT_EQ(printed.text.substr(at, std::strlen(c.line)), c.line) << int{c.count};
+    }
+}
+
 TEST(PrintBack, FileProblems) {
     CompileSession session;
     const std::string shortFile = session.Write("short.bin", std::string(5000, '\x01')).string();
@@ -152,6 +182,21 @@ TEST(PrintBack, FileProblems) {
                                 "memory.\nBIN --> TXT conversion is NOT possible...return ERROR\n";
     EXPECT_EQ(unknown.text, "// " + message);
     EXPECT_TRUE(Contains(unknown.report, message));
+    // The message is formatted in full, however long the names.
+    const std::string longName = [] {
+        std::string name;
+        for (int i = 0; i < 600; ++i) {
+            name += "./";
+        }
+        return name + "short.bin";
+    }();
+    const auto longUnknown = Print(9, longName, false);
+    EXPECT_EQ(longUnknown.result, 200);
+    const std::string longMessage = "TOOL_ParseSystemBinary(\n  9,\n  " + longName +
+                                    ",\n  printed9.txt)\nNo appropriate 'loadType' set.\nIMG file not read into "
+                                    "memory.\nBIN --> TXT conversion is NOT possible...return ERROR\n";
+    EXPECT_EQ(longUnknown.text, unknown.text + "// " + longMessage);
+    EXPECT_TRUE(Contains(longUnknown.report, longMessage));
     EXPECT_EQ(Print(5, "missing.bin", false).result, 201);
     char *report = nullptr;
     EXPECT_EQ(TOOL_ParseSystemBinary(5, shortFile.c_str(), "no/such/folder/x.txt", &report), 202);
