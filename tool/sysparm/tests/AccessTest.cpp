@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "CompileSession.h"
@@ -202,20 +203,49 @@ TEST(PrintBack, FileProblems) {
     EXPECT_EQ(TOOL_ParseSystemBinary(5, shortFile.c_str(), "no/such/folder/x.txt", &report), 202);
 }
 
-// Compile, print and compile the print again: the same independent image
-// but for the rows that have no print form, kept as data shared with the
-// handler families' round trip.
+// Compile, print and compile the print again. A printed independent image
+// never compiles back without no-fail: the lines of forms the format fixes
+// fail (here CLASS_CRYPTO without a flag comes first). With no-fail exactly
+// these lines are reported, and the image comes back but for the listed rows.
 TEST(PrintBack, RoundTrip) {
     CompileSession session;
     const auto first = session.CompileFile(kSample, 1);
-    const std::string image = session.Write("first.bin", first.image).string();
-    const auto printed = Print(5, image, true);
+    ASSERT_EQ(first.result, 0) << first.report;
+    const auto printed = Print(5, session.Write("first.bin", first.image).string(), false);
+    ASSERT_EQ(printed.result, 0) << printed.report;
+
+    const auto strict = session.Compile(printed.text, 1, false);
+    EXPECT_EQ(strict.result, 1);
+    EXPECT_TRUE(Contains(strict.report, "\", line 7, Token 1 -- Too few parameters, minimum = 1.\n"))
+        << strict.report;
+    EXPECT_TRUE(strict.image.empty());
+
     const auto second = session.Compile(printed.text, 1, true);
+    EXPECT_EQ(second.result, 1);
+    const std::set<std::string> failing = {
+        // Forms that never compile back.
+        "GPIO", "TX_PROFILE_UP0", "TX_PROFILE_UP1", "TX_PROFILE_UP2", "TX_PROFILE_UP3", "TX_PROFILE_UP4",
+        "TX_PROFILE_UP5", "TX_PROFILE_DN0", "TX_PROFILE_DN1", "TX_PROFILE_DN2", "TX_PROFILE_DN3",
+        "TX_PROFILE_DN4", "TX_PROFILE_DN5", "MIXED_TX_PROFILE_UP", "MIXED_TX_PROFILE_DN", "TX_GPIO_TXOFF_STATE",
+        "TX_GPIO_TXOFF_DELAY", "TX_GPIO_SHUTDOWN_STATE", "TX_GPIO_SHUTDOWN_DELAY",
+        // Values whose print form does not compile back: no name, flag or
+        // bit set, no chip, a value outside the row's bounds.
+        "AUDIO_PARM_MAGIC", "CLASS_CRYPTO", "CHANNEL_MODE", "MANUFACTURER_NAME", "MODEL_NAME", "RFIC",
+        "TX_TRDR0",
+        // Conditional rows: the sample names no chip that allows them.
+        "CDAC_MASK", "CDAC_SHIFT", "MON_AFC_TIME", "MON_RF1_TIME", "MON_SHUTDOWN_TIME", "RF_AFC",
+        "RF_AFC_COARSE", "RF_AFC_SHIFT", "RF_INTERSLOT_RAMP_8PSK", "RF_SHUTDOWN", "RF_TXIFRAMPUP_8PSK",
+        "RF_TXIFRAMPUP_GMSK", "RX_AFC_TIME", "RX_RF1_TIME", "RX_RF_INIT_TIME", "RX_RF_INIT_VAL",
+        "RX_SHUTDOWN_TIME", "TXPLL_OFFSET", "TX_2SLOT_ACTION_SEQ", "TX_3SLOT_ACTION_SEQ", "TX_4SLOT_ACTION_SEQ",
+        "TX_AFC_TIME", "TX_GMSK_INTRSLOTDN_ADJUST", "TX_GMSK_INTRSLOTUP_ADJUST", "TX_GMSK_RAMPDN_TIME",
+        "TX_INTRSLOTRDN_TIME", "TX_INTRSLOTRUP_TIME", "TX_MODE", "TX_OLC_PARM", "TX_RF1_TIME",
+        "TX_RF_INIT_B_MODE", "TX_RF_INIT_S_MODE", "TX_RF_INIT_TIME", "TX_RF_PLL1_TIME", "TX_RF_PLL2_TIME",
+        "TX_SHUTDOWN_TIME"};
+    EXPECT_EQ(ProblemKeywords(second.report), failing);
     ASSERT_EQ(second.image.size(), 72240u) << second.report;
-    std::string a[] = {first.image};
-    std::string b[] = {second.image};
-    MaskRoundTripExceptions(SharedRoundTripExceptions(), a, b);
-    EXPECT_EQ(a[0], b[0]);
+    const std::string a[] = {first.image};
+    const std::string b[] = {second.image};
+    ExpectRoundTripDifferences(SharedRoundTripExceptions(), a, b, "sample round trip");
 }
 
 TEST(ParmAccess, GetSetAndOptions) {
