@@ -26,7 +26,8 @@ std::string BuildEnvironment::ConfigFileName() {
         return chosen;
     }
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void *>(&BuildEnvironment::Instance), &info) != 0 && info.dli_fname != nullptr) {
+    if (dladdr(reinterpret_cast<void *>(&BuildEnvironment::Instance), &info) != 0 &&
+        info.dli_fname != nullptr) {
         std::string path = info.dli_fname;
         const auto slash = path.rfind('/');
         return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +

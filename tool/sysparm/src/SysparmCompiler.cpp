@@ -153,6 +153,9 @@ int CompileSystemParms(CompilerState &state, BuildEnvironment &environment, int 
         ::ftruncate(fd, static_cast<off_t>(std::ftell(file.get()))) != 0) {
         result = TOOL_RESULT_INTERNAL_ERROR;
     }
+    if (std::fclose(file.release()) != 0) {
+        result = TOOL_RESULT_INTERNAL_ERROR;
+    }
     FinishParseCall(state, result, true);
     return result;
 }

@@ -153,7 +153,8 @@ TEST(PrintBack, SimProfileFollowsItsCountByte) {
         {0, "SIM_PROFILE\t\n\n"},
         {2, "SIM_PROFILE\t0x1\t0x2\t\n\n"},
         {32, "SIM_PROFILE\t0x1\t0x2\t0x3\t0x4\t0x5\t0x6\t0x7\t0x8\t0x9\t0xa\t0xb\t0xc\t0xd\t0xe\t0xf\t0x10\t"
-             "0x11\t0x12\t0x13\t0x14\t0x15\t0x16\t0x17\t0x18\t0x19\t0x1a\t0x1b\t0x1c\t0x1d\t0x1e\t0x1f\t0x20\t\n\n"},
+             "0x11\t0x12\t0x13\t0x14\t0x15\t0x16\t0x17\t0x18\t0x19\t0x1a\t0x1b\t0x1c\t0x1d\t0x1e\t0x1f\t0x20"
+             "\t\n\n"},
     };
     for (std::size_t i = 0; i < 32; ++i) {
         image[33707 + i] = static_cast<char>(i + 1);
@@ -193,9 +194,10 @@ TEST(PrintBack, FileProblems) {
     }();
     const auto longUnknown = Print(9, longName, false);
     EXPECT_EQ(longUnknown.result, 200);
-    const std::string longMessage = "TOOL_ParseSystemBinary(\n  9,\n  " + longName +
-                                    ",\n  printed9.txt)\nNo appropriate 'loadType' set.\nIMG file not read into "
-                                    "memory.\nBIN --> TXT conversion is NOT possible...return ERROR\n";
+    const std::string longMessage =
+        "TOOL_ParseSystemBinary(\n  9,\n  " + longName +
+        ",\n  printed9.txt)\nNo appropriate 'loadType' set.\nIMG file not read into "
+        "memory.\nBIN --> TXT conversion is NOT possible...return ERROR\n";
     EXPECT_EQ(longUnknown.text, unknown.text + "// " + longMessage);
     EXPECT_TRUE(Contains(longUnknown.report, longMessage));
     EXPECT_EQ(Print(5, "missing.bin", false).result, 201);
@@ -222,12 +224,7 @@ TEST(PrintBack, RoundTrip) {
 
     const auto second = session.Compile(printed.text, 1, true);
     EXPECT_EQ(second.result, 1);
-    const std::set<std::string> failing = {
-        // Forms that never compile back.
-        "GPIO", "TX_PROFILE_UP0", "TX_PROFILE_UP1", "TX_PROFILE_UP2", "TX_PROFILE_UP3", "TX_PROFILE_UP4",
-        "TX_PROFILE_UP5", "TX_PROFILE_DN0", "TX_PROFILE_DN1", "TX_PROFILE_DN2", "TX_PROFILE_DN3",
-        "TX_PROFILE_DN4", "TX_PROFILE_DN5", "MIXED_TX_PROFILE_UP", "MIXED_TX_PROFILE_DN", "TX_GPIO_TXOFF_STATE",
-        "TX_GPIO_TXOFF_DELAY", "TX_GPIO_SHUTDOWN_STATE", "TX_GPIO_SHUTDOWN_DELAY",
+    std::set<std::string> failing = {
         // Values whose print form does not compile back: no name, flag or
         // bit set, no chip, a value outside the row's bounds.
         "AUDIO_PARM_MAGIC", "CLASS_CRYPTO", "CHANNEL_MODE", "MANUFACTURER_NAME", "MODEL_NAME", "RFIC",
@@ -236,11 +233,13 @@ TEST(PrintBack, RoundTrip) {
         "CDAC_MASK", "CDAC_SHIFT", "MON_AFC_TIME", "MON_RF1_TIME", "MON_SHUTDOWN_TIME", "RF_AFC",
         "RF_AFC_COARSE", "RF_AFC_SHIFT", "RF_INTERSLOT_RAMP_8PSK", "RF_SHUTDOWN", "RF_TXIFRAMPUP_8PSK",
         "RF_TXIFRAMPUP_GMSK", "RX_AFC_TIME", "RX_RF1_TIME", "RX_RF_INIT_TIME", "RX_RF_INIT_VAL",
-        "RX_SHUTDOWN_TIME", "TXPLL_OFFSET", "TX_2SLOT_ACTION_SEQ", "TX_3SLOT_ACTION_SEQ", "TX_4SLOT_ACTION_SEQ",
-        "TX_AFC_TIME", "TX_GMSK_INTRSLOTDN_ADJUST", "TX_GMSK_INTRSLOTUP_ADJUST", "TX_GMSK_RAMPDN_TIME",
-        "TX_INTRSLOTRDN_TIME", "TX_INTRSLOTRUP_TIME", "TX_MODE", "TX_OLC_PARM", "TX_RF1_TIME",
-        "TX_RF_INIT_B_MODE", "TX_RF_INIT_S_MODE", "TX_RF_INIT_TIME", "TX_RF_PLL1_TIME", "TX_RF_PLL2_TIME",
-        "TX_SHUTDOWN_TIME"};
+        "RX_SHUTDOWN_TIME", "TXPLL_OFFSET", "TX_2SLOT_ACTION_SEQ", "TX_3SLOT_ACTION_SEQ",
+        "TX_4SLOT_ACTION_SEQ", "TX_AFC_TIME", "TX_GMSK_INTRSLOTDN_ADJUST", "TX_GMSK_INTRSLOTUP_ADJUST",
+        "TX_GMSK_RAMPDN_TIME", "TX_INTRSLOTRDN_TIME", "TX_INTRSLOTRUP_TIME", "TX_MODE", "TX_OLC_PARM",
+        "TX_RF1_TIME", "TX_RF_INIT_B_MODE", "TX_RF_INIT_S_MODE", "TX_RF_INIT_TIME", "TX_RF_PLL1_TIME",
+        "TX_RF_PLL2_TIME", "TX_SHUTDOWN_TIME"};
+    const std::set<std::string> never = NeverCompilingBack();
+    failing.insert(never.begin(), never.end());
     EXPECT_EQ(ProblemKeywords(second.report), failing);
     ASSERT_EQ(second.image.size(), 72240u) << second.report;
     const std::string a[] = {first.image};

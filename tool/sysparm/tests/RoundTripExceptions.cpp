@@ -44,17 +44,39 @@ void ExpectRoundTripDifferences(std::span<const RoundTripException> expected,
             }
             ASSERT_LE(e.offset + e.bytes, a.size()) << e.keyword;
             EXPECT_NE(a.substr(e.offset, e.bytes), b.substr(e.offset, e.bytes))
-                << what << ": " << e.keyword << " at " << e.offset << " is listed but comes back (" << e.reason
-                << ")";
+                << what << ": " << e.keyword << " at " << e.offset << " is listed but comes back ("
+                << e.reason << ")";
             for (std::size_t i = e.offset; i < e.offset + e.bytes; ++i) {
                 listed[i] = true;
             }
         }
         for (std::size_t i = 0; i < a.size(); ++i) {
-            EXPECT_TRUE(listed[i] || a[i] == b[i]) << what << ": image " << image << " byte " << i
-                                                   << " differs and is not listed";
+            EXPECT_TRUE(listed[i] || a[i] == b[i])
+                << what << ": image " << image << " byte " << i << " differs and is not listed";
         }
     }
+}
+
+std::set<std::string> NeverCompilingBack() {
+    return {"GPIO",
+            "TX_PROFILE_UP0",
+            "TX_PROFILE_UP1",
+            "TX_PROFILE_UP2",
+            "TX_PROFILE_UP3",
+            "TX_PROFILE_UP4",
+            "TX_PROFILE_UP5",
+            "TX_PROFILE_DN0",
+            "TX_PROFILE_DN1",
+            "TX_PROFILE_DN2",
+            "TX_PROFILE_DN3",
+            "TX_PROFILE_DN4",
+            "TX_PROFILE_DN5",
+            "MIXED_TX_PROFILE_UP",
+            "MIXED_TX_PROFILE_DN",
+            "TX_GPIO_TXOFF_STATE",
+            "TX_GPIO_TXOFF_DELAY",
+            "TX_GPIO_SHUTDOWN_STATE",
+            "TX_GPIO_SHUTDOWN_DELAY"};
 }
 
 std::set<std::string> ProblemKeywords(const std::string &report) {

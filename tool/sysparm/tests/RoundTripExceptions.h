@@ -29,6 +29,11 @@ void ExpectRoundTripDifferences(std::span<const RoundTripException> expected,
                                 std::span<const std::string> first, std::span<const std::string> second,
                                 const std::string &what);
 
+// Keywords whose printed lines never compile back, whatever the image: GPIO
+// (no number), the profile rows (band column) and the TX_GPIO_ rows that
+// print word 0 only.
+std::set<std::string> NeverCompilingBack();
+
 // The keywords of the lines a no-fail compile reported as problems.
 std::set<std::string> ProblemKeywords(const std::string &report);
 

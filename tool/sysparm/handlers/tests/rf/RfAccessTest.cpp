@@ -136,7 +136,8 @@ TEST(RfAccess, CommandListCountSaysWhatFollows) {
         LoadArea(session, Repeat("WRITE ANYBAND 0x10 0x20", c.writes, "\n") + "\n");
         const GetAnswer answer = Get("WRITE", {});
         EXPECT_EQ(answer.result, 0) << c.writes;
-        EXPECT_EQ(Hex(answer.Bytes(2)), Hex(ParseExpectations(std::string("0: ") + c.countBytes).at(0).second))
+        EXPECT_EQ(Hex(answer.Bytes(2)),
+                  Hex(ParseExpectations(std::string("0: ") + c.countBytes).at(0).second))
             << c.writes;
         EXPECT_EQ(Hex(std::string(reinterpret_cast<const char *>(answer.buffer.data()) + c.lastEntry, 8)),
                   Hex(ParseExpectations("0: 00 00 10 00 20 00 01 00").at(0).second))

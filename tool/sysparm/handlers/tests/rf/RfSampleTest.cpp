@@ -91,22 +91,32 @@ std::vector<RoundTripException> GrownExceptions(bool chipFirst) {
 // back; with no-fail exactly the lines below are reported, and the images
 // come back but for the listed rows.
 TEST(RfSample, RoundTrip) {
-    const std::set<std::string> alwaysFailing = {
-        "GPIO", "TX_PROFILE_UP0", "TX_PROFILE_UP1", "TX_PROFILE_UP2", "TX_PROFILE_UP3", "TX_PROFILE_UP4",
-        "TX_PROFILE_UP5", "TX_PROFILE_DN0", "TX_PROFILE_DN1", "TX_PROFILE_DN2", "TX_PROFILE_DN3",
-        "TX_PROFILE_DN4", "TX_PROFILE_DN5", "MIXED_TX_PROFILE_UP", "MIXED_TX_PROFILE_DN", "TX_GPIO_TXOFF_STATE",
-        "TX_GPIO_TXOFF_DELAY", "TX_GPIO_SHUTDOWN_STATE", "TX_GPIO_SHUTDOWN_DELAY",
-        // No mode name, names with blanks.
-        "AUDIO_PARM_MAGIC", "MANUFACTURER_NAME", "MODEL_NAME",
-        // Conditional rows the chip does not allow.
-        "RX_RF_INIT_TIME", "RX_RF_INIT_VAL", "TX_MODE", "TX_RF_INIT_B_MODE", "TX_RF_INIT_S_MODE",
-        "TX_RF_INIT_TIME"};
+    std::set<std::string> alwaysFailing = NeverCompilingBack();
+    alwaysFailing.insert({// No mode name, names with blanks.
+                          "AUDIO_PARM_MAGIC", "MANUFACTURER_NAME", "MODEL_NAME",
+                          // Conditional rows the chip does not allow.
+                          "RX_RF_INIT_TIME", "RX_RF_INIT_VAL", "TX_MODE", "TX_RF_INIT_B_MODE",
+                          "TX_RF_INIT_S_MODE", "TX_RF_INIT_TIME"});
     // Conditional rows the chip allows, printed before the RFIC line.
-    const std::set<std::string> beforeRfic = {
-        "CDAC_MASK", "CDAC_SHIFT", "MON_AFC_TIME", "MON_RF1_TIME", "RX_AFC_TIME", "RX_RF1_TIME",
-        "TX_2SLOT_ACTION_SEQ", "TX_3SLOT_ACTION_SEQ", "TX_4SLOT_ACTION_SEQ", "TX_AFC_TIME",
-        "TX_GMSK_INTRSLOTDN_ADJUST", "TX_GMSK_INTRSLOTUP_ADJUST", "TX_GMSK_RAMPDN_TIME", "TX_INTRSLOTRDN_TIME",
-        "TX_INTRSLOTRUP_TIME", "TX_OLC_PARM", "TX_RF1_TIME", "TX_RF_PLL1_TIME", "TX_RF_PLL2_TIME"};
+    const std::set<std::string> beforeRfic = {"CDAC_MASK",
+                                              "CDAC_SHIFT",
+                                              "MON_AFC_TIME",
+                                              "MON_RF1_TIME",
+                                              "RX_AFC_TIME",
+                                              "RX_RF1_TIME",
+                                              "TX_2SLOT_ACTION_SEQ",
+                                              "TX_3SLOT_ACTION_SEQ",
+                                              "TX_4SLOT_ACTION_SEQ",
+                                              "TX_AFC_TIME",
+                                              "TX_GMSK_INTRSLOTDN_ADJUST",
+                                              "TX_GMSK_INTRSLOTUP_ADJUST",
+                                              "TX_GMSK_RAMPDN_TIME",
+                                              "TX_INTRSLOTRDN_TIME",
+                                              "TX_INTRSLOTRUP_TIME",
+                                              "TX_OLC_PARM",
+                                              "TX_RF1_TIME",
+                                              "TX_RF_PLL1_TIME",
+                                              "TX_RF_PLL2_TIME"};
     struct Case {
         bool chipFirst;
         const char *independentFailure; // the strict compile's first report line part
@@ -114,7 +124,8 @@ TEST(RfSample, RoundTrip) {
         std::set<std::string> dependentFailing;
     };
     const Case cases[] = {
-        {false, "\", line 20, Token 0 -- Parameter conflicts with RFIC parameter setting.\n",
+        {false,
+         "\", line 20, Token 0 -- Parameter conflicts with RFIC parameter setting.\n",
          "\", line 12, Token 0 -- Parameter conflicts with RFIC parameter setting.\n",
          {"CDAC", "TXOLC_CONVERT_8PSK"}},
         {true, "\", line 1290, Token 0 -- Parameter conflicts with RFIC parameter setting.\n", "", {}},
