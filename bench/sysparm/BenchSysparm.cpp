@@ -54,16 +54,19 @@ bool CompileOnce(const std::string &source) {
     return TOOL_ParseSystemParms(1, source.c_str(), "bench.bin", &report) == 0;
 }
 
-// The preprocessor alone, with the vector the compile used (its output to
-// /dev/null, as the compile runs it).
+// The preprocessor alone, with the vector the compile used (its encoding
+// option behind entry 0 and its output to /dev/null, as the compile runs it).
 bool PreprocessOnce() {
     char **environment = TOOL_GetBuildEnvironment();
-    std::array<char *, kVectorEntries + 1> argv{};
-    std::memcpy(argv.data(), environment, sizeof(char *) * argv.size());
+    std::array<char *, kVectorEntries + 2> argv{};
+    char encoding[] = "-eC";
+    argv[0] = environment[0];
+    argv[1] = encoding;
+    std::memcpy(argv.data() + 2, environment + 1, sizeof(char *) * kVectorEntries);
     char devNull[] = "-o/dev/null";
-    argv[kVectorEntries - 1] = devNull;
+    argv[kVectorEntries] = devNull;
     mcpp_use_mem_buffers(1);
-    return mcpp_lib_main(static_cast<int>(kVectorEntries), argv.data()) == 0;
+    return mcpp_lib_main(static_cast<int>(kVectorEntries + 1), argv.data()) == 0;
 }
 
 template <typename Run> double Timed(Run run) {

@@ -42,8 +42,12 @@ int AnswerAudioRow(CompilerState &state, const AudioField &field) {
         answer.Word(image.GetU16(field.RecordBase(mode) + offset).value_or(0));
     };
     switch (field.kind) {
-    case AudioClass::ModeName:
+    case AudioClass::ModeName: {
+        // An empty text: the names stay where they are.
+        constexpr uint8_t kEmpty[1] = {0};
+        state.parmText.PutBytes(0, kEmpty);
         return TOKENSTATUS_GOOD;
+    }
     case AudioClass::Sections:
     case AudioClass::Groups: {
         const bool groups = field.kind == AudioClass::Groups;

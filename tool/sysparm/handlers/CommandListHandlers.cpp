@@ -1,5 +1,6 @@
 #include "CommandListHandlers.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "HandlerCall.h"
@@ -160,10 +161,11 @@ void PrintList(HandlerCall &call) {
 
 void AnswerList(HandlerCall &call) {
     const ImageView image = call.Independent();
-    const uint16_t used = UsedEntries(image);
+    // The count word says how many entries follow, not how many are used.
+    const uint16_t given = std::min(UsedEntries(image), kAnswerEntries);
     AnswerWriter answer = call.Answer(0);
-    answer.U16(used);
-    for (uint16_t i = 0; i < used && i < kAnswerEntries; ++i) {
+    answer.U16(given);
+    for (uint16_t i = 0; i < given; ++i) {
         const Entry entry = StoredEntry(image, i);
         for (const uint16_t word : {entry.type, entry.address, entry.data, entry.mode}) {
             answer.U16(word);

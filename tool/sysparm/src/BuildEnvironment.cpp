@@ -11,20 +11,6 @@
 namespace vrdn::sysparm {
 
 namespace {
-std::string ConfigFileName() {
-    if (const char *chosen = std::getenv("VRDN_SYSPARM_BUILDENV"); chosen != nullptr && *chosen != '\0') {
-        return chosen;
-    }
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void *>(&ConfigFileName), &info) != 0 && info.dli_fname != nullptr) {
-        std::string path = info.dli_fname;
-        const auto slash = path.rfind('/');
-        return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
-               "sorvind-buildenv.txt";
-    }
-    return "sorvind-buildenv.txt";
-}
-
 std::string Trimmed(const std::string &line) {
     const auto first = line.find_first_not_of(" \t\r");
     if (first == std::string::npos) {
@@ -35,14 +21,43 @@ std::string Trimmed(const std::string &line) {
 }
 } // namespace
 
+std::string BuildEnvironment::ConfigFileName() {
+    if (const char *chosen = std::getenv("VRDN_SYSPARM_BUILDENV"); chosen != nullptr && *chosen != '\0') {
+        return chosen;
+    }
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void *>(&BuildEnvironment::Instance), &info) != 0 &&
+        info.dli_fname != nullptr) {
+        std::string path = info.dli_fname;
+        const auto slash = path.rfind('/');
+        return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
+               "sorvind-buildenv.txt";
+    }
+    return "sorvind-buildenv.txt";
+}
+
 BuildEnvironment &BuildEnvironment::Instance() {
-    static BuildEnvironment environment(ConfigFileName());
+    static BuildEnvironment environment;
     return environment;
 }
 
-BuildEnvironment::BuildEnvironment(const std::string &configFile) {
+BuildEnvironment::BuildEnvironment() {
     // Entry 0 stands where a program name stands and is skipped by the preprocessor.
     Fill(0, "-D__SORVIND_SYSPARM__");
+    for (std::size_t i = 0; i < kDefines; ++i) {
+        Fill(kFirstDefine + i, "-D__SYSPARM_SLOT" + std::to_string(kFirstDefine + i) + "__");
+    }
+    for (std::size_t i = 0; i < kIncludes; ++i) {
+        // A folder that cannot exist: the preprocessor accepts it silently.
+        Fill(kFirstInclude + i, "-I/nonexistent/sysparm-slot" + std::to_string(kFirstInclude + i));
+    }
+    Fill(kOutputSlot, "-ogen_sysparm.txt");
+    vector_[kSourceSlot] = source_.data();
+    vector_[kEntries] = nullptr;
+}
+
+void BuildEnvironment::Load(const std::string &configFile) {
+    const BuildEnvironment blank;
     std::size_t defines = 0;
     std::size_t includes = 0;
     std::ifstream file(configFile);
@@ -63,16 +78,12 @@ BuildEnvironment::BuildEnvironment(const std::string &configFile) {
         }
     }
     for (; defines < kDefines; ++defines) {
-        Fill(kFirstDefine + defines, "-D__SYSPARM_SLOT" + std::to_string(kFirstDefine + defines) + "__");
+        Fill(kFirstDefine + defines, blank.texts_[kFirstDefine + defines]);
     }
     for (; includes < kIncludes; ++includes) {
-        // A folder that cannot exist: the preprocessor accepts it silently.
-        Fill(kFirstInclude + includes,
-             "-I/nonexistent/sysparm-slot" + std::to_string(kFirstInclude + includes));
+        Fill(kFirstInclude + includes, blank.texts_[kFirstInclude + includes]);
     }
-    Fill(kOutputSlot, "-ogen_sysparm.txt");
-    vector_[kSourceSlot] = source_.data();
-    vector_[kEntries] = nullptr;
+    loaded_ = true;
 }
 
 void BuildEnvironment::Fill(std::size_t slot, const std::string &text) {

@@ -8,8 +8,9 @@ namespace vrdn::sysparm {
 // The preprocessor's fixed argument vector: entry 0 (skipped as a program
 // name), 124 "-D" slots, 54 "-I" slots, the source slot (1000 bytes), the
 // output option, and a null pointer. The slots come from the build-environment
-// file beside the library (or the file VRDN_SYSPARM_BUILDENV names), read at
-// first use; slots left over hold options without effect.
+// file beside the library (or the file VRDN_SYSPARM_BUILDENV names), read again
+// for every compile so that no earlier call fixes them; slots left over hold
+// options without effect. The vector itself stays at one place.
 class BuildEnvironment {
 public:
     static constexpr std::size_t kEntries = 181;
@@ -21,10 +22,18 @@ public:
     static constexpr std::size_t kOutputSlot = 180;
     static constexpr std::size_t kSourceBytes = 1000;
 
-    // The process-wide vector, loaded on first use.
+    // The library's vector, handed to the compile by the exported functions.
     static BuildEnvironment &Instance();
+    // The file the slots are read from now.
+    static std::string ConfigFileName();
 
-    explicit BuildEnvironment(const std::string &configFile);
+    // Every slot without effect until Load.
+    BuildEnvironment();
+
+    // Fills the define and include slots from a file; the source slot keeps
+    // its name.
+    void Load(const std::string &configFile);
+    bool Loaded() const { return loaded_; }
 
     char **Vector() { return vector_.data(); }
     // Puts a source name (shorter than 1000 bytes) into the source slot.
@@ -36,6 +45,7 @@ private:
     std::array<std::string, kEntries> texts_;
     std::array<char, kSourceBytes> source_{};
     std::array<char *, kEntries + 1> vector_{};
+    bool loaded_ = false;
 };
 
 } // namespace vrdn::sysparm

@@ -11,10 +11,15 @@
 namespace vrdn::sysparm {
 
 namespace {
-bool IsProblem(int status) { return status != 0 && status != 1; }
+// Neither good nor the end: READSTATUS and TOKENSTATUS share both values.
+bool IsProblem(int status) {
+    static_assert(static_cast<int>(READSTATUS_GOOD) == static_cast<int>(TOKENSTATUS_GOOD) &&
+                  static_cast<int>(READSTATUS_EOF) == static_cast<int>(TOKENSTATUS_EOF));
+    return status != READSTATUS_GOOD && status != READSTATUS_EOF;
+}
 
 void Record(ProblemRecord &record, int status, uint32_t line, char *keyword) {
-    if (record.status != 0 || !IsProblem(status)) {
+    if (record.status != 0 || !IsProblem(status)) { // 0: nothing recorded yet
         return;
     }
     uint16_t row = 0;
@@ -48,16 +53,17 @@ int ProcessLines(CompilerState &state, const char *path) {
             Record(state.firstReadProblem, readStatus, at, tokens[0]);
             Record(state.firstTokenProblem, tokenStatus, at, tokens[0]);
         }
-        const bool good = readStatus == 0 && tokenStatus == 0;
-        const bool noFailGoesOn = state.noFail != 0 && readStatus != 1 && tokenStatus != 1;
+        const bool good = readStatus == READSTATUS_GOOD && tokenStatus == TOKENSTATUS_GOOD;
+        const bool noFailGoesOn =
+            state.noFail != 0 && readStatus != READSTATUS_EOF && tokenStatus != TOKENSTATUS_EOF;
         if (!good && !noFailGoesOn) {
             break;
         }
     }
-    if (state.firstReadProblem.status != 0) {
+    if (state.firstReadProblem.status != READSTATUS_GOOD) {
         readStatus = state.firstReadProblem.status;
     }
-    if (state.firstTokenProblem.status != 0) {
+    if (state.firstTokenProblem.status != TOKENSTATUS_GOOD) {
         tokenStatus = state.firstTokenProblem.status;
     }
     if (tokenStatus == TOKENSTATUS_EOF) {

@@ -54,14 +54,13 @@ int PrintImage(CompilerState &state, int type, std::FILE *image, std::FILE *text
     case 8:
         return ReadWhole(state, ImageKind::Area, image) ? TOOL_RESULT_OK : TOOL_RESULT_FILE_READ_ERROR;
     default: {
-        char message[1000];
-        std::snprintf(
-            message, sizeof message,
+        // Formatted in full, however long the file names.
+        static constexpr char kFormat[] =
             "TOOL_ParseSystemBinary(\n  %d,\n  %s,\n  %s)\nNo appropriate 'loadType' set.\nIMG file not read "
-            "into memory.\nBIN --> TXT conversion is NOT possible...return ERROR\n",
-            type, imageFile, textFile);
-        std::fprintf(text, "// %s", message);
-        state.ReportPrintf("%s", message);
+            "into memory.\nBIN --> TXT conversion is NOT possible...return ERROR\n";
+        std::fputs("// ", text);
+        std::fprintf(text, kFormat, type, imageFile, textFile);
+        state.ReportPrintf(kFormat, type, imageFile, textFile);
         return TOOL_RESULT_INVALID_ARGUMENT;
     }
     }

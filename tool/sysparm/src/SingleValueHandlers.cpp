@@ -172,7 +172,9 @@ int Process_SIM_PROFILE(CompilerState &state, int, uint16_t row, char **tokens, 
         std::fprintf(out, "\n%s\n", rule);
         std::fprintf(out, "%s\t", SysparmKeywordTable[row].name);
         const uint8_t stored = ByteAt(state, kSimCountOffset);
-        for (uint32_t i = 0; i < stored && i < static_cast<uint32_t>(kSimMaxBytes); ++i) {
+        // One value for each of the count bytes, even past the 30 a compile
+        // stores (a read image may say up to 255; those bytes are still inside it).
+        for (uint32_t i = 0; i < stored; ++i) {
             std::fprintf(out, "0x%x\t", ByteAt(state, kSimBytesOffset + i));
         }
         std::fputs("\n\n", out);

@@ -100,14 +100,19 @@ extern "C" SORVIND_API int TOOL_ParseSystemParms(int loadType, const char *src, 
         return TOOL_RESULT_INVALID_ARGUMENT;
     }
     return WithReport(text, [&](CompilerState &state) {
-        return vrdn::sysparm::CompileSystemParms(state, loadType, src, out);
+        return vrdn::sysparm::CompileSystemParms(state, vrdn::sysparm::BuildEnvironment::Instance(), loadType,
+                                                 src, out);
     });
 }
 
 extern "C" SORVIND_API char **TOOL_GetBuildEnvironment(void) {
     try {
         const std::lock_guard<std::mutex> hold(CompilerState::Lock());
-        return vrdn::sysparm::BuildEnvironment::Instance().Vector();
+        vrdn::sysparm::BuildEnvironment &environment = vrdn::sysparm::BuildEnvironment::Instance();
+        if (!environment.Loaded()) {
+            environment.Load(vrdn::sysparm::BuildEnvironment::ConfigFileName());
+        }
+        return environment.Vector();
     } catch (...) {
         return nullptr;
     }

@@ -77,10 +77,11 @@ void FinishParseCall(CompilerState &state, int result, bool withLists) {
     state.levels[0].file.reset();
 }
 
-int CompileSystemParms(CompilerState &state, int loadType, const char *source, const char *output) {
+int CompileSystemParms(CompilerState &state, BuildEnvironment &environment, int loadType, const char *source,
+                       const char *output) {
     state.operation = PARMOP_PARSE;
+    // Nothing else happens: the settings and suppress bytes stay for the next call.
     if (std::strlen(source) >= kMaxSourceName) {
-        FinishParseCall(state, TOOL_RESULT_FILE_OPEN_ERROR, false);
         return TOOL_RESULT_FILE_OPEN_ERROR;
     }
     // The preprocessor is only asked about a source that can be read.
@@ -89,7 +90,8 @@ int CompileSystemParms(CompilerState &state, int loadType, const char *source, c
         FinishParseCall(state, TOOL_RESULT_FILE_OPEN_ERROR, false);
         return TOOL_RESULT_FILE_OPEN_ERROR;
     }
-    BuildEnvironment &environment = BuildEnvironment::Instance();
+    // Read for each compile, so that no earlier call fixes the slots.
+    environment.Load(BuildEnvironment::ConfigFileName());
     environment.SetSource(source);
     const PreprocessorRun run = RunPreprocessor(environment);
     if (run.result != 0) {
@@ -131,7 +133,9 @@ int CompileSystemParms(CompilerState &state, int loadType, const char *source, c
         if (fd >= 0) {
             ::close(fd);
         }
-        FinishParseCall(state, TOOL_RESULT_FILE_CREATE_ERROR, true);
+        // An output that cannot be created says nothing about the source: the
+        // lists follow only line problems met under no-fail.
+        FinishParseCall(state, TOOL_RESULT_FILE_CREATE_ERROR, result != TOOL_RESULT_OK);
         return TOOL_RESULT_FILE_CREATE_ERROR;
     }
     MarkDependentImage(state);
@@ -140,8 +144,16 @@ int CompileSystemParms(CompilerState &state, int loadType, const char *source, c
     if (written != TOOL_RESULT_OK) {
         result = written;
     }
-    std::fflush(file.get());
-    if (::ftruncate(fd, static_cast<off_t>(std::ftell(file.get()))) != 0) {
+    if (std::fflush(file.get()) != 0) {
+        result = TOOL_RESULT_INTERNAL_ERROR;
+    }
+    // Only a regular file has an old tail to cut; a device or a pipe has none.
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        ::ftruncate(fd, static_cast<off_t>(std::ftell(file.get()))) != 0) {
+        result = TOOL_RESULT_INTERNAL_ERROR;
+    }
+    if (std::fclose(file.release()) != 0) {
         result = TOOL_RESULT_INTERNAL_ERROR;
     }
     FinishParseCall(state, result, true);

@@ -1,12 +1,16 @@
 #pragma once
+#include "BuildEnvironment.h"
 #include "CompilerState.h"
 
 namespace vrdn::sysparm {
 
 // Compiles a parameter source into the area and writes the image the load
-// type names (1 independent, 2 dependent, 3 or 4 the whole area). Ends the
-// call as every compile and print-back does (FinishParseCall).
-int CompileSystemParms(CompilerState &state, int loadType, const char *source, const char *output);
+// type names (1 independent, 2 dependent, 3 or 4 the whole area), with the
+// preprocessor's vector the caller holds (its slots are read again from the
+// build-environment file). Ends the call as every compile and print-back does
+// (FinishParseCall).
+int CompileSystemParms(CompilerState &state, BuildEnvironment &environment, int loadType, const char *source,
+                       const char *output);
 
 // The common end: per-call settings and problem records cleared; after a
 // failure the missing-parameter and warning lists (unless suppressed); then

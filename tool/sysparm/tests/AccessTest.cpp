@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "CompileSession.h"
@@ -137,6 +138,37 @@ TEST(PrintBack, WholeAreaAndNamesOutsideTheirLists) {
     EXPECT_TRUE(Contains(five.text, "MS_OPMODE\tGPRS_CLASS_B\n"));
 }
 
+// SIM_PROFILE prints one value for each of its count bytes, also past the
+// 30 a compile stores (the bytes after them are still inside the image).
+TEST(PrintBack, SimProfileFollowsItsCountByte) {
+    CompileSession session;
+    std::string image = session.Compile("SIM_PROFILE 1 2 3\n", 1, true).image;
+    ASSERT_EQ(image.size(), 72240u);
+    const std::string profile = "SIM_PROFILE\t";
+    struct Case {
+        uint8_t count;
+        const char *line;
+    };
+    const Case cases[] = {
+        {0, "SIM_PROFILE\t\n\n"},
+        {2, "SIM_PROFILE\t0x1\t0x2\t\n\n"},
+        {32, "SIM_PROFILE\t0x1\t0x2\t0x3\t0x4\t0x5\t0x6\t0x7\t0x8\t0x9\t0xa\t0xb\t0xc\t0xd\t0xe\t0xf\t0x10\t"
+             "0x11\t0x12\t0x13\t0x14\t0x15\t0x16\t0x17\t0x18\t0x19\t0x1a\t0x1b\t0x1c\t0x1d\t0x1e\t0x1f\t0x20"
+             "\t\n\n"},
+    };
+    for (std::size_t i = 0; i < 32; ++i) {
+        image[33707 + i] = static_cast<char>(i + 1);
+    }
+    for (const auto &c : cases) {
+        image[33706] = static_cast<char>(c.count);
+        const std::string file = session.Write("sim" + std::to_string(c.count) + ".bin", image).string();
+        const auto printed = Print(5, file, true);
+        const auto at = printed.text.rfind(profile); // the file grows with each print
+        ASSERT_NE(at, std::string::npos) << int{c.count};
+        EXPECT_EQ(printed.text.substr(at, std::strlen(c.line)), c.line) << int{c.count};
+    }
+}
+
 TEST(PrintBack, FileProblems) {
     CompileSession session;
     const std::string shortFile = session.Write("short.bin", std::string(5000, '\x01')).string();
@@ -152,25 +184,67 @@ TEST(PrintBack, FileProblems) {
                                 "memory.\nBIN --> TXT conversion is NOT possible...return ERROR\n";
     EXPECT_EQ(unknown.text, "// " + message);
     EXPECT_TRUE(Contains(unknown.report, message));
+    // The message is formatted in full, however long the names.
+    const std::string longName = [] {
+        std::string name;
+        for (int i = 0; i < 600; ++i) {
+            name += "./";
+        }
+        return name + "short.bin";
+    }();
+    const auto longUnknown = Print(9, longName, false);
+    EXPECT_EQ(longUnknown.result, 200);
+    const std::string longMessage =
+        "TOOL_ParseSystemBinary(\n  9,\n  " + longName +
+        ",\n  printed9.txt)\nNo appropriate 'loadType' set.\nIMG file not read into "
+        "memory.\nBIN --> TXT conversion is NOT possible...return ERROR\n";
+    EXPECT_EQ(longUnknown.text, unknown.text + "// " + longMessage);
+    EXPECT_TRUE(Contains(longUnknown.report, longMessage));
     EXPECT_EQ(Print(5, "missing.bin", false).result, 201);
     char *report = nullptr;
     EXPECT_EQ(TOOL_ParseSystemBinary(5, shortFile.c_str(), "no/such/folder/x.txt", &report), 202);
 }
 
-// Compile, print and compile the print again: the same independent image
-// but for the rows that have no print form, kept as data shared with the
-// handler families' round trip.
+// Compile, print and compile the print again. A printed independent image
+// never compiles back without no-fail: the lines of forms the format fixes
+// fail (here CLASS_CRYPTO without a flag comes first). With no-fail exactly
+// these lines are reported, and the image comes back but for the listed rows.
 TEST(PrintBack, RoundTrip) {
     CompileSession session;
     const auto first = session.CompileFile(kSample, 1);
-    const std::string image = session.Write("first.bin", first.image).string();
-    const auto printed = Print(5, image, true);
+    ASSERT_EQ(first.result, 0) << first.report;
+    const auto printed = Print(5, session.Write("first.bin", first.image).string(), false);
+    ASSERT_EQ(printed.result, 0) << printed.report;
+
+    const auto strict = session.Compile(printed.text, 1, false);
+    EXPECT_EQ(strict.result, 1);
+    EXPECT_TRUE(Contains(strict.report, "\", line 7, Token 1 -- Too few parameters, minimum = 1.\n"))
+        << strict.report;
+    EXPECT_TRUE(strict.image.empty());
+
     const auto second = session.Compile(printed.text, 1, true);
+    EXPECT_EQ(second.result, 1);
+    std::set<std::string> failing = {
+        // Values whose print form does not compile back: no name, flag or
+        // bit set, no chip, a value outside the row's bounds.
+        "AUDIO_PARM_MAGIC", "CLASS_CRYPTO", "CHANNEL_MODE", "MANUFACTURER_NAME", "MODEL_NAME", "RFIC",
+        "TX_TRDR0",
+        // Conditional rows: the sample names no chip that allows them.
+        "CDAC_MASK", "CDAC_SHIFT", "MON_AFC_TIME", "MON_RF1_TIME", "MON_SHUTDOWN_TIME", "RF_AFC",
+        "RF_AFC_COARSE", "RF_AFC_SHIFT", "RF_INTERSLOT_RAMP_8PSK", "RF_SHUTDOWN", "RF_TXIFRAMPUP_8PSK",
+        "RF_TXIFRAMPUP_GMSK", "RX_AFC_TIME", "RX_RF1_TIME", "RX_RF_INIT_TIME", "RX_RF_INIT_VAL",
+        "RX_SHUTDOWN_TIME", "TXPLL_OFFSET", "TX_2SLOT_ACTION_SEQ", "TX_3SLOT_ACTION_SEQ",
+        "TX_4SLOT_ACTION_SEQ", "TX_AFC_TIME", "TX_GMSK_INTRSLOTDN_ADJUST", "TX_GMSK_INTRSLOTUP_ADJUST",
+        "TX_GMSK_RAMPDN_TIME", "TX_INTRSLOTRDN_TIME", "TX_INTRSLOTRUP_TIME", "TX_MODE", "TX_OLC_PARM",
+        "TX_RF1_TIME", "TX_RF_INIT_B_MODE", "TX_RF_INIT_S_MODE", "TX_RF_INIT_TIME", "TX_RF_PLL1_TIME",
+        "TX_RF_PLL2_TIME", "TX_SHUTDOWN_TIME"};
+    const std::set<std::string> never = NeverCompilingBack();
+    failing.insert(never.begin(), never.end());
+    EXPECT_EQ(ProblemKeywords(second.report), failing);
     ASSERT_EQ(second.image.size(), 72240u) << second.report;
-    std::string a[] = {first.image};
-    std::string b[] = {second.image};
-    MaskRoundTripExceptions(SharedRoundTripExceptions(), a, b);
-    EXPECT_EQ(a[0], b[0]);
+    const std::string a[] = {first.image};
+    const std::string b[] = {second.image};
+    ExpectRoundTripDifferences(SharedRoundTripExceptions(), a, b, "sample round trip");
 }
 
 TEST(ParmAccess, GetSetAndOptions) {

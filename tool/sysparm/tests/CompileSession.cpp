@@ -26,24 +26,27 @@ extern "C" __attribute__((visibility("default"), used)) const char *__asan_defau
 
 namespace sysparm_test {
 
-StdoutCapture::StdoutCapture() {
+StdoutCapture::StdoutCapture(int descriptor) : descriptor_(descriptor) {
     std::fflush(stdout);
+    std::fflush(stderr);
     char name[] = "/tmp/sysparm-stdout-XXXXXX";
     file_ = ::mkstemp(name);
     ::unlink(name);
-    saved_ = ::dup(1);
-    ::dup2(file_, 1);
+    saved_ = ::dup(descriptor_);
+    ::dup2(file_, descriptor_);
 }
 
 StdoutCapture::~StdoutCapture() {
     std::fflush(stdout);
-    ::dup2(saved_, 1);
+    std::fflush(stderr);
+    ::dup2(saved_, descriptor_);
     ::close(saved_);
     ::close(file_);
 }
 
 std::string StdoutCapture::Text() const {
     std::fflush(stdout);
+    std::fflush(stderr);
     std::string text;
     char buffer[4096];
     ssize_t n = 0;

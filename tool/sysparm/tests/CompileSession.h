@@ -7,16 +7,18 @@
 
 namespace sysparm_test {
 
-// Sends descriptor 1 into a file until destroyed (stdio flushed both sides).
+// Sends descriptor 1 (or another one, such as 2) into a file until
+// destroyed (stdio flushed both sides).
 class StdoutCapture {
 public:
-    StdoutCapture();
+    explicit StdoutCapture(int descriptor = 1);
     ~StdoutCapture();
     StdoutCapture(const StdoutCapture &) = delete;
     StdoutCapture &operator=(const StdoutCapture &) = delete;
     std::string Text() const;
 
 private:
+    int descriptor_ = 1;
     int saved_ = -1;
     int file_ = -1;
 };

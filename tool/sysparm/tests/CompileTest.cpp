@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
 #include "CompileSession.h"
 #include "sorvind_sysparm.h"
+#include "vrdn/testing/ScopedEnv.h"
+#include "vrdn/testing/TempDir.h"
 
 namespace sysparm_test {
 namespace {
@@ -233,6 +237,121 @@ TEST(Compile, ManyCompilesInOneProcess) {
             ASSERT_EQ(session.Compile(source).result, result) << i << source;
             ASSERT_EQ(session.Compile(source, 1, true).image.size(), 72240u) << i << source;
         }
+    }
+}
+
+struct Direct {
+    int result = -1;
+    std::string report;
+};
+
+// A compile straight through the exported call, to an output of any name.
+Direct CompileTo(const std::string &source, const std::string &output, int loadType = 1) {
+    char *report = nullptr;
+    StdoutCapture capture;
+    Direct direct;
+    direct.result = TOOL_ParseSystemParms(loadType, source.c_str(), output.c_str(), &report);
+    direct.report = report != nullptr ? report : "";
+    return direct;
+}
+
+// A complete write into a device succeeds; a regular file that held more
+// is cut to the image.
+TEST(Compile, OutputIntoADeviceOrALongerFile) {
+    CompileSession session;
+    const auto source = session.Write("clean.txt", "SYSPARM_FILE_VERSION 7\n");
+    struct Case {
+        const char *output;
+        int loadType;
+        int result;
+    };
+    const Case cases[] = {{"/dev/null", 1, 0}, {"/dev/null", 2, 0}, {"/dev/null", 3, 0}};
+    for (const auto &c : cases) {
+        const Direct out = CompileTo(source.string(), c.output, c.loadType);
+        EXPECT_EQ(out.result, c.result) << c.output << " " << c.loadType << out.report;
+    }
+    const auto longer = session.Write("longer.bin", std::string(100000, 'x'));
+    ASSERT_EQ(CompileTo(source.string(), longer.string(), 2).result, 0);
+    const std::string image = vrdn::testing::TempDir::ReadFile(longer);
+    ASSERT_EQ(image.size(), 5910u);
+    EXPECT_EQ(Le16(image, 0), 1);
+}
+
+// An output that cannot be created says nothing about the source: no
+// missing or warning lists, unless lines failed under no-fail.
+TEST(Compile, UncreatableOutputGivesNoListsForACleanSource) {
+    CompileSession session;
+    const auto clean = session.Write("clean.txt", "SYSPARM_FILE_VERSION 7\nRXSAMP_CNT 20\nRXSAMP_CNT 21\n");
+    const Direct out = CompileTo(clean.string(), "/no/such/folder/o.out");
+    EXPECT_EQ(out.result, 202);
+    EXPECT_FALSE(Contains(out.report, "is missing from")) << out.report;
+    EXPECT_FALSE(Contains(out.report, "WARNING:")) << out.report;
+
+    const auto bad = session.Write("bad.txt", "NOT_A_KEYWORD 1\n");
+    static int anything = 1;
+    TOOL_SetNoFail(&anything);
+    const Direct noFail = CompileTo(bad.string(), "/no/such/folder/o.out");
+    EXPECT_EQ(noFail.result, 202);
+    EXPECT_TRUE(Contains(noFail.report, "Bad Keyword.")) << noFail.report;
+    EXPECT_TRUE(Contains(noFail.report, "ERROR: Parameter MSTYPE is missing from parameter file."))
+        << noFail.report;
+}
+
+// A source name of 1000 characters or more: 201 and nothing else; the
+// settings made for the call stay for the next one.
+TEST(Compile, OverlongSourceNameLeavesTheSettings) {
+    CompileSession session;
+    static int anything = 1;
+    TOOL_SetNoFail(&anything);
+    Sorvind_suppress_errors = 1;
+    Sorvind_suppress_warnings = 1;
+    EXPECT_EQ(CompileTo(std::string(1000, 'a'), "x.bin").result, 201);
+    EXPECT_EQ(Sorvind_suppress_errors, 1);
+    EXPECT_EQ(Sorvind_suppress_warnings, 1);
+    // No-fail still holds: the bad line is reported and the image written.
+    const auto out = session.Compile("NOT_A_KEYWORD 1\nRXSAMP_CNT 20\n");
+    EXPECT_EQ(out.result, 1);
+    ASSERT_EQ(out.image.size(), 72240u);
+    EXPECT_EQ(Le16(out.image, 72122), 20);
+    EXPECT_FALSE(Contains(out.report, "is missing from")) << out.report;
+    EXPECT_EQ(Sorvind_suppress_errors, 0);
+    EXPECT_EQ(Sorvind_suppress_warnings, 0);
+}
+
+// A clean source compiles silently whatever the locale names.
+TEST(Compile, CleanSourceIsSilentInEveryLocale) {
+    CompileSession session;
+    const auto source = session.Write("clean.txt", "#define V 7\nSYSPARM_FILE_VERSION V\n");
+    vrdn::testing::ScopedEnv all("LC_ALL", std::nullopt);
+    vrdn::testing::ScopedEnv ctype("LC_CTYPE", std::nullopt);
+    for (const char *locale : {"C.UTF-8", "POSIX", "en_US.UTF-8", "C"}) {
+        vrdn::testing::ScopedEnv lang("LANG", std::string(locale));
+        std::string errors;
+        CompileSession::Outcome out;
+        {
+            StdoutCapture stderrCapture(2);
+            out = session.CompileFile(source);
+            errors = stderrCapture.Text();
+        }
+        EXPECT_EQ(out.result, 0) << locale << out.report;
+        EXPECT_EQ(errors, "") << locale;
+        EXPECT_EQ(Le16(out.image, 71652), 7) << locale;
+    }
+}
+
+// gen_sysparm.txt is an ordinary file: its mode follows the umask.
+TEST(Compile, PreprocessedTextTakesTheUmask) {
+    CompileSession session;
+    const auto source = session.Write("clean.txt", "SYSPARM_FILE_VERSION 7\n");
+    const std::pair<mode_t, mode_t> cases[] = {{022, 0644}, {027, 0640}, {0, 0666}};
+    for (const auto &[mask, mode] : cases) {
+        const mode_t old = ::umask(mask);
+        const auto out = session.CompileFile(source);
+        ::umask(old);
+        ASSERT_EQ(out.result, 0) << out.report;
+        struct stat info {};
+        ASSERT_EQ(::stat("gen_sysparm.txt", &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, mode) << std::oct << mask;
     }
 }
 

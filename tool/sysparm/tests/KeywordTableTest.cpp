@@ -164,6 +164,24 @@ TEST(KeywordTable, Ids) {
         {"MS_PREF_SERVICE", 380},
         {"PRAM_WRITE_START", 1176},
         {"TXOLC_CONVERT_8PSK_START", 1186},
+        {"TX_PROFILE_UP0", 343},
+        {"TX_PROFILE_UP1", 344},
+        {"TX_PROFILE_UP2", 345},
+        {"TX_PROFILE_UP3", 346},
+        {"TX_PROFILE_UP4", 347},
+        {"TX_PROFILE_UP5", 348},
+        {"TX_PROFILE_DN0", 349},
+        {"TX_PROFILE_DN1", 350},
+        {"TX_PROFILE_DN2", 351},
+        {"TX_PROFILE_DN3", 352},
+        {"TX_PROFILE_DN4", 353},
+        {"TX_PROFILE_DN5", 354},
+        {"MIXED_TX_PROFILE_UP", 355},
+        {"MIXED_TX_PROFILE_DN", 356},
+        {"TX_POWER_ADJUST", 897},
+        // The rows that held those ids take the ones they left.
+        {"RFCAL_TX_PED_THRESHOLD", 357},
+        {"MST_BFI_TH_WHOLE_SET", 926},
     };
     for (const auto &[name, id] : given) {
         EXPECT_EQ(Row(name).keywordId, id) << name;

@@ -404,6 +404,16 @@ TEST(AudioAccess, GetAnswersEveryModeInTextOrder) {
     GetWords("ECHO_NLP_DL_PERSISTENCE_LEAK", 1);
     words = GetWords("AUDIO_PARM_MAGIC");
     EXPECT_EQ(words[0], 0);
+    // The empty text is written: the host does not get its own bytes back.
+    std::array<char, 5000> magic{};
+    magic.fill('Z');
+    uint8_t format = 0;
+    uint8_t count = 0;
+    int32_t lo = 0;
+    int32_t hi = 0;
+    EXPECT_EQ(TOOL_GetParm("AUDIO_PARM_MAGIC", &format, &count, &lo, &hi, magic.data()), 0);
+    EXPECT_EQ(magic[0], '\0');
+    EXPECT_EQ(magic[1], 'Z');
 }
 
 TEST(AudioAccess, SetIsParsedLikeALine) {

@@ -122,6 +122,29 @@ TEST(RfAccess, GetAnswersFollowTheKeys) {
     }
 }
 
+// The count word of the command list says how many entries follow: the
+// answer holds at most 624 of them (2 + 624 x 8 bytes of the 5000).
+TEST(RfAccess, CommandListCountSaysWhatFollows) {
+    struct Case {
+        int writes;
+        const char *countBytes;
+        std::size_t lastEntry; // byte offset of the last entry given
+    };
+    const Case cases[] = {{3, "03 00", 2 + 2 * 8}, {624, "70 02", 2 + 623 * 8}, {700, "70 02", 2 + 623 * 8}};
+    for (const auto &c : cases) {
+        CompileSession session;
+        LoadArea(session, Repeat("WRITE ANYBAND 0x10 0x20", c.writes, "\n") + "\n");
+        const GetAnswer answer = Get("WRITE", {});
+        EXPECT_EQ(answer.result, 0) << c.writes;
+        EXPECT_EQ(Hex(answer.Bytes(2)),
+                  Hex(ParseExpectations(std::string("0: ") + c.countBytes).at(0).second))
+            << c.writes;
+        EXPECT_EQ(Hex(std::string(reinterpret_cast<const char *>(answer.buffer.data()) + c.lastEntry, 8)),
+                  Hex(ParseExpectations("0: 00 00 10 00 20 00 01 00").at(0).second))
+            << c.writes;
+    }
+}
+
 // Sets change exactly the bytes expected; refusals leave the image as it was.
 TEST(RfAccess, SetsStoreOrRefuse) {
     struct Case {
