@@ -1,7 +1,8 @@
 #include "console/ConsoleArguments.h"
 
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <strings.h>
 
 namespace vrdn::console {
@@ -17,28 +18,90 @@ void CopyPortName(char (&field)[kPortNameField], const char *name, size_t limit)
     field[length] = '\0';
 }
 
-uint32_t ReadHex(const char *text) {
-    unsigned value = 0;
-    if (std::sscanf(text, "%x", &value) != 1) {
-        return 0;
+namespace {
+
+int DigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
     }
-    return value;
+    if (c >= 'a' && c <= 'z') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'Z') {
+        return c - 'A' + 10;
+    }
+    return -1;
 }
 
-uint32_t ReadInteger(const char *text) {
-    int value = 0;
-    if (std::sscanf(text, "%i", &value) != 1) {
-        return 0;
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// The text without the blanks around it.
+std::string_view Trimmed(const char *text) {
+    std::string_view view(text);
+    while (!view.empty() && IsBlank(view.front())) {
+        view.remove_prefix(1);
+    }
+    while (!view.empty() && IsBlank(view.back())) {
+        view.remove_suffix(1);
+    }
+    return view;
+}
+
+// Every character a digit of base, at least one, and the value within 32
+// bits; a wrapped or cut value would be a different address.
+std::optional<uint32_t> Digits(std::string_view digits, unsigned base) {
+    if (digits.empty()) {
+        return std::nullopt;
+    }
+    uint64_t value = 0;
+    for (const char c : digits) {
+        const int digit = DigitValue(c);
+        if (digit < 0 || static_cast<unsigned>(digit) >= base) {
+            return std::nullopt;
+        }
+        value = value * base + static_cast<unsigned>(digit);
+        if (value > UINT32_MAX) {
+            return std::nullopt;
+        }
     }
     return static_cast<uint32_t>(value);
 }
 
-int ReadDecimal(const char *text) {
-    int value = 0;
-    if (std::sscanf(text, "%d", &value) != 1) {
-        return 0;
+bool HasHexPrefix(std::string_view view) { return view.size() >= 2 && view[0] == '0' && (view[1] == 'x' || view[1] == 'X'); }
+
+} // namespace
+
+std::optional<uint32_t> ReadHex(const char *text) {
+    std::string_view view = Trimmed(text);
+    if (HasHexPrefix(view)) {
+        view.remove_prefix(2);
     }
-    return value;
+    return Digits(view, 16);
+}
+
+std::optional<uint32_t> ReadInteger(const char *text) {
+    std::string_view view = Trimmed(text);
+    if (HasHexPrefix(view)) {
+        return Digits(view.substr(2), 16);
+    }
+    if (view.size() > 1 && view[0] == '0') {
+        return Digits(view.substr(1), 8);
+    }
+    return Digits(view, 10);
+}
+
+std::optional<int> ReadDecimal(const char *text) {
+    std::string_view view = Trimmed(text);
+    bool negative = false;
+    if (!view.empty() && (view[0] == '-' || view[0] == '+')) {
+        negative = view[0] == '-';
+        view.remove_prefix(1);
+    }
+    const std::optional<uint32_t> magnitude = Digits(view, 10);
+    if (!magnitude || *magnitude > static_cast<uint32_t>(INT32_MAX) + (negative ? 1u : 0u)) {
+        return std::nullopt;
+    }
+    return negative ? static_cast<int>(-static_cast<int64_t>(*magnitude)) : static_cast<int>(*magnitude);
 }
 
 bool EqualsIgnoringCase(const char *text, const char *word) { return strcasecmp(text, word) == 0; }

@@ -19,30 +19,41 @@ int HexDigit(char c) {
 }
 } // namespace
 
-std::uint32_t ParseBaseAddress(const std::string &modeWord) {
-    const std::size_t x = modeWord.find_first_of("xX");
-    if (x == std::string::npos) {
-        return 0;
+std::optional<std::uint32_t> ParseBaseAddress(const std::string &modeWord) {
+    std::size_t begin = modeWord.find_first_not_of(" \t");
+    if (begin == std::string::npos) {
+        return std::nullopt;
     }
-    std::uint32_t value = 0;
-    for (std::size_t i = x + 1; i < modeWord.size(); ++i) {
+    const std::size_t end = modeWord.find_last_not_of(" \t") + 1;
+    if (end - begin > 2 && modeWord[begin] == '0' && (modeWord[begin + 1] == 'x' || modeWord[begin + 1] == 'X')) {
+        begin += 2;
+    }
+    std::uint64_t value = 0;
+    for (std::size_t i = begin; i < end; ++i) {
         const int digit = HexDigit(modeWord[i]);
         if (digit < 0) {
-            break;
+            return std::nullopt;
         }
-        value = value << 4 | static_cast<std::uint32_t>(digit);
+        value = value << 4 | static_cast<std::uint64_t>(digit);
+        if (value > UINT32_MAX) {
+            return std::nullopt;
+        }
     }
-    return value;
+    return static_cast<std::uint32_t>(value);
 }
 
-ModeChoice ChooseMode(const std::string &modeWord, const std::string &fourth) {
+std::optional<ModeChoice> ChooseMode(const std::string &modeWord, const std::string &fourth) {
     if (strcasecmp(modeWord.c_str(), "checksum") == 0) {
-        return {strcasecmp(fourth.c_str(), "bootcode") == 0 ? Mode::Bootcode : Mode::Checksum, 0};
+        return ModeChoice{strcasecmp(fourth.c_str(), "bootcode") == 0 ? Mode::Bootcode : Mode::Checksum, 0};
     }
     if (strcasecmp(modeWord.c_str(), "nandboot") == 0) {
-        return {Mode::Nandboot, 0};
+        return ModeChoice{Mode::Nandboot, 0};
     }
-    return {Mode::BaseAddress, ParseBaseAddress(modeWord)};
+    const std::optional<std::uint32_t> address = ParseBaseAddress(modeWord);
+    if (!address) {
+        return std::nullopt;
+    }
+    return ModeChoice{Mode::BaseAddress, *address};
 }
 
 } // namespace vrdn::oskerin
