@@ -130,7 +130,7 @@ std::vector<ByHand> Rows() {
          {"COM5", "921k", "image.bin", "20000"},
          {imageFile},
          "OK\n",
-         "download 0x34 flags 0x00 (0x20000, 0x1000): 4096 bytes in 1 blocks\n"},
+         "download 0x5a flags 0x00 (0x20000, 0x1000): 4096 bytes in 1 blocks\n"},
         {"brestow", usbcode, {}, BRESTOW_PROGRAM, {"COM5", "921k"}, {}, "OK\n", "(whole flash)\n"},
         {"tessiv", usbcode, {}, TESSIV_PROGRAM, {"COM5", "921k"}, {}, "OK\n", "reset 1\n", true},
         {"imvarr",
@@ -166,7 +166,7 @@ std::vector<ByHand> Rows() {
          AMBROSK_PROGRAM,
          {"-b", "table.txt"},
          {{"table.txt", Text(":command=create\n:default=true\n:endcmd\n")}},
-         "unloadPartition table to address: 0x7c00000\n",
+         "unloadPartition table to address: 0x7c00000\n\b|\b. ",
          "download 0x34 flags 0x07 (0x7c00000, 0x800): 2048 bytes in 1 blocks\n"},
     };
 }

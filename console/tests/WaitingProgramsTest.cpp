@@ -22,6 +22,8 @@ struct Waiting {
     std::vector<std::string> args;
     // What it prints before it starts to wait.
     std::string waits;
+    // It writes to the phone before it waits.
+    bool sends = true;
 };
 
 class WaitingProgramsTest : public ::testing::TestWithParam<int> {};
@@ -32,10 +34,12 @@ std::vector<Waiting> Rows() {
         {"wendra-buffered", WENDRA_BUFFERED_PROGRAM, {"COM5", "115k", "image.bin", "20"}, "Flashing image..."},
         // Its synchronisation repeats without a limit.
         {"ulvaro", ULVARO_PROGRAM, {"COM5", "115k", "-f", "image.bin", "20"}, "USB Flashing ...image.bin"},
-        // About 600 s for the reset's answer.
-        {"tessiv", TESSIV_PROGRAM, {"COM5", "921k"}, ""},
-        // A silent phone's port during delvor's driver wait.
-        {"delvor", DELVOR_PROGRAM, {"COM5", "115k", "image.bin"}, "Downloading flash driver..."},
+        // Ten minutes for the read-back's first reply.
+        {"pirolt", PIROLT_PROGRAM, {"COM5", "921k", "out.bin", "20000", "800"}, "Capturing image..."},
+        // Ten seconds for each of five heartbeat reads.
+        {"gastrel", GASTREL_PROGRAM, {"COM5", "115k", "77"}, "Please power up MS (10 second timeout) ...\n", false},
+        // The driver's heartbeat, without a limit.
+        {"quentar", QUENTAR_PROGRAM, {"COM5", "d", "1", "image.bin"}, "", false},
     };
 }
 
@@ -49,7 +53,9 @@ TEST_P(WaitingProgramsTest, InterruptEndsTheWaitAndFreesThePort) {
     ASSERT_TRUE(program.Started());
     // Waiting: it has said so and sent the phone its first bytes.
     EXPECT_TRUE(program.WaitForOutput(row.waits, 10s)) << program.Out();
-    EXPECT_FALSE(phone.ReceivedOnce(1).empty());
+    if (row.sends) {
+        EXPECT_FALSE(phone.ReceivedOnce(1).empty());
+    }
     EXPECT_FALSE(program.Wait(300ms)) << "ended by itself: " << program.Out();
 
     const auto start = std::chrono::steady_clock::now();

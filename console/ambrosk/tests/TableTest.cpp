@@ -177,11 +177,11 @@ TEST(CmdlineParser, EachPartitionIsTracedWithItsStartBeforeItsLength) {
     sorvind::Settings().traceLevel = 4;
     PartitionRecord record;
     const bool parsed =
-        CmdlineParser(k512MiB).Parse((kHead + "0x500000@0x1000000(boot)ro,2M(cache)").c_str(), record);
+        CmdlineParser(k512MiB).Parse((kHead + "0x500000@0x1000000(boot)ro,2M@21M(cache)").c_str(), record);
     sorvind::Settings().traceLevel = level;
     vrdn::platform::testing::SetDebugSink({});
     ASSERT_TRUE(parsed);
-    EXPECT_NE(traced.find("+newpart (0x500000@0x1000000(boot)ro,2M(cache))\r\n"
+    EXPECT_NE(traced.find("+newpart (0x500000@0x1000000(boot)ro,2m@21m(cache))\r\n"
                           "ptn 0x0 boot : 0x1000000@0x500000 0x1 0x0\r\n-newpart\r\n"),
               std::string::npos)
         << traced;

@@ -25,8 +25,11 @@ std::optional<std::uint32_t> ParseBaseAddress(const std::string &modeWord) {
         return std::nullopt;
     }
     const std::size_t end = modeWord.find_last_not_of(" \t") + 1;
+    // "0x10", "x10" and "10" are the same address.
     if (end - begin > 2 && modeWord[begin] == '0' && (modeWord[begin + 1] == 'x' || modeWord[begin + 1] == 'X')) {
         begin += 2;
+    } else if (end - begin > 1 && (modeWord[begin] == 'x' || modeWord[begin] == 'X')) {
+        begin += 1;
     }
     std::uint64_t value = 0;
     for (std::size_t i = begin; i < end; ++i) {

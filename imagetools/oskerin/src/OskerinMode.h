@@ -21,8 +21,8 @@ struct ModeChoice {
 // regard to case; any other word must be a base address, else nothing.
 std::optional<ModeChoice> ChooseMode(const std::string &modeWord, const std::string &fourth);
 
-// A hexadecimal address of at most 32 bits, with an optional 0x and blanks
-// around it; any other word is none: a mistyped mode must not load at 0.
+// A hexadecimal address of at most 32 bits, with an optional 0x or x and
+// blanks around it; any other word is none: a mistyped mode must not load at 0.
 std::optional<std::uint32_t> ParseBaseAddress(const std::string &modeWord);
 
 } // namespace vrdn::oskerin

@@ -298,6 +298,9 @@ TEST(OskerinModeTest, ModeWordsAndBaseAddresses) {
     EXPECT_FALSE(ParseBaseAddress("0xFFFFFFFF1"));
     EXPECT_EQ(ParseBaseAddress("0x00000000FF"), 0xFFu);
     EXPECT_EQ(ParseBaseAddress("ff"), 0xFFu);
+    EXPECT_EQ(ParseBaseAddress("x123"), 0x123u);
+    EXPECT_FALSE(ParseBaseAddress("xx1"));
+    EXPECT_FALSE(ParseBaseAddress("0x "));
 }
 
 } // namespace

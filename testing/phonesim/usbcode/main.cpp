@@ -56,7 +56,7 @@ void Report(const UsbCodePhone &phone) {
 // per block, block size, block count, spare bytes per page and the block
 // shift, each a little-endian word.
 std::vector<uint8_t> FlashInformation(const UsbCodeSettings &settings) {
-    const flashimage::FlashGeometry &geometry = settings.geometry;
+    const vrdn::flashimage::FlashGeometry &geometry = settings.geometry;
     uint32_t shift = 0;
     while (shift < 31 && (uint32_t{1} << shift) < geometry.blockSize)
         ++shift;
