@@ -6,8 +6,8 @@
 
 #include "BackgroundProgram.h"
 #include "ConsolePhone.h"
-#include "TestImages.h"
 #include "ProgramRow.h"
+#include "TestImages.h"
 #include "vrdn/platform/serial_io.h"
 #include "vrdn/testing/ScopedEnv.h"
 
@@ -31,13 +31,20 @@ class WaitingProgramsTest : public ::testing::TestWithParam<int> {};
 std::vector<Waiting> Rows() {
     return {
         // Until FP_StartOK comes, without a limit.
-        {"wendra-buffered", WENDRA_BUFFERED_PROGRAM, {"COM5", "115k", "image.bin", "20"}, "Flashing image..."},
+        {"wendra-buffered",
+         WENDRA_BUFFERED_PROGRAM,
+         {"COM5", "115k", "image.bin", "20"},
+         "Flashing image..."},
         // Its synchronisation repeats without a limit.
         {"ulvaro", ULVARO_PROGRAM, {"COM5", "115k", "-f", "image.bin", "20"}, "USB Flashing ...image.bin"},
         // Ten minutes for the read-back's first reply.
         {"pirolt", PIROLT_PROGRAM, {"COM5", "921k", "out.bin", "20000", "800"}, "Capturing image..."},
         // Ten seconds for each of five heartbeat reads.
-        {"gastrel", GASTREL_PROGRAM, {"COM5", "115k", "77"}, "Please power up MS (10 second timeout) ...\n", false},
+        {"gastrel",
+         GASTREL_PROGRAM,
+         {"COM5", "115k", "77"},
+         "Please power up MS (10 second timeout) ...\n",
+         false},
         // The driver's heartbeat, without a limit.
         {"quentar", QUENTAR_PROGRAM, {"COM5", "d", "1", "image.bin"}, "", false},
     };

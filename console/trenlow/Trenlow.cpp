@@ -28,7 +28,8 @@ int RunTrenlow(int argc, char **argv) {
     }
     std::printf("Loopback Test...");
     std::fflush(stdout);
-    return FinishWithResultText(sorvind::TOOL_USBLoopbackTest(argv[3], &record, *testValue, progressCallback));
+    return FinishWithResultText(
+        sorvind::TOOL_USBLoopbackTest(argv[3], &record, *testValue, progressCallback));
 }
 
 } // namespace vrdn::console

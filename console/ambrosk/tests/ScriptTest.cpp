@@ -73,11 +73,13 @@ TEST_F(AmbroskTest, AFailedTextCreateKeepsTheReceivedTableAndExitsZero) {
          "\nconstructPartitionInfo: Error, partition length must be specified" + construct},
         {":command=create\nname=a\nlength=1M\n:endcmd\n",
          "\nconstructPartitionInfo: Error, partition start address must be specified" + construct},
-        {":command=create\n:default=true\n", "\nusing default partition\nError, end of command keyword is not found."},
+        {":command=create\n:default=true\n",
+         "\nusing default partition\nError, end of command keyword is not found."},
         // Parsed and refused: a size below a page, a seventeen-letter name,
         // no flash left for "-".
         {":command=create\nname=a\nlength=256\naddress=0x1000000\nattribute=\n:endcmd\n", refused},
-        {":command=create\nname=abcdefghijklmnopq\nlength=1M\naddress=0x1000000\nattribute=\n:endcmd\n", refused},
+        {":command=create\nname=abcdefghijklmnopq\nlength=1M\naddress=0x1000000\nattribute=\n:endcmd\n",
+         refused},
         {":command=create\nname=a\nlength=0x20000000\naddress=0\nattribute=\n"
          "name=b\nlength=-\naddress=-\nattribute=\n:endcmd\n",
          refused},
@@ -322,7 +324,8 @@ TEST_F(AmbroskTest, XmlFailuresEndTheRunAndTheTableIsStillWrittenBack) {
         {Xml("<Command name=\"create\"/><Unknown/>"), "\nError, load xml failed."},
         // Built but refused by the parser (a partition below a page): the
         // table stays where it was read.
-        {Xml("<Command name=\"create\" tableAddress=\"0x07D00000\"><Partition name=\"a\" address=\"0x1000000\" "
+        {Xml("<Command name=\"create\" tableAddress=\"0x07D00000\"><Partition name=\"a\" "
+             "address=\"0x1000000\" "
              "length=\"256\"/></Command>"),
          "system page add = 0x7d00000\nunloadPartition table to address: 0x7c00000\n"},
     };

@@ -1,5 +1,6 @@
 #include "console/ConsoleArguments.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -20,19 +21,6 @@ void CopyPortName(char (&field)[kPortNameField], const char *name, size_t limit)
 
 namespace {
 
-int DigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'z') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'Z') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // The text without the blanks around it.
@@ -49,25 +37,19 @@ std::string_view Trimmed(const char *text) {
 
 // Every character a digit of base, at least one, and the value within 32
 // bits; a wrapped or cut value would be a different address.
-std::optional<uint32_t> Digits(std::string_view digits, unsigned base) {
-    if (digits.empty()) {
+std::optional<uint32_t> Digits(std::string_view digits, int base) {
+    uint32_t value = 0;
+    const char *end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data(), end, value, base);
+    if (digits.empty() || error != std::errc() || stop != end) {
         return std::nullopt;
     }
-    uint64_t value = 0;
-    for (const char c : digits) {
-        const int digit = DigitValue(c);
-        if (digit < 0 || static_cast<unsigned>(digit) >= base) {
-            return std::nullopt;
-        }
-        value = value * base + static_cast<unsigned>(digit);
-        if (value > UINT32_MAX) {
-            return std::nullopt;
-        }
-    }
-    return static_cast<uint32_t>(value);
+    return value;
 }
 
-bool HasHexPrefix(std::string_view view) { return view.size() >= 2 && view[0] == '0' && (view[1] == 'x' || view[1] == 'X'); }
+bool HasHexPrefix(std::string_view view) {
+    return view.size() >= 2 && view[0] == '0' && (view[1] == 'x' || view[1] == 'X');
+}
 
 } // namespace
 
@@ -92,16 +74,19 @@ std::optional<uint32_t> ReadInteger(const char *text) {
 
 std::optional<int> ReadDecimal(const char *text) {
     std::string_view view = Trimmed(text);
-    bool negative = false;
-    if (!view.empty() && (view[0] == '-' || view[0] == '+')) {
-        negative = view[0] == '-';
+    if (!view.empty() && view[0] == '+') {
         view.remove_prefix(1);
+        if (!view.empty() && view[0] == '-') {
+            return std::nullopt;
+        }
     }
-    const std::optional<uint32_t> magnitude = Digits(view, 10);
-    if (!magnitude || *magnitude > static_cast<uint32_t>(INT32_MAX) + (negative ? 1u : 0u)) {
+    int value = 0;
+    const char *end = view.data() + view.size();
+    const auto [stop, error] = std::from_chars(view.data(), end, value, 10);
+    if (view.empty() || error != std::errc() || stop != end) {
         return std::nullopt;
     }
-    return negative ? static_cast<int>(-static_cast<int64_t>(*magnitude)) : static_cast<int>(*magnitude);
+    return value;
 }
 
 bool EqualsIgnoringCase(const char *text, const char *word) { return strcasecmp(text, word) == 0; }

@@ -16,7 +16,8 @@ namespace {
 constexpr auto kPoll = std::chrono::milliseconds(10);
 } // namespace
 
-BackgroundProgram::BackgroundProgram(const std::filesystem::path &program, const std::vector<std::string> &args,
+BackgroundProgram::BackgroundProgram(const std::filesystem::path &program,
+                                     const std::vector<std::string> &args,
                                      const std::vector<std::pair<std::string, std::string>> &env,
                                      const std::filesystem::path &folder) {
     std::vector<std::string> argStrings{program.string()};
@@ -67,7 +68,8 @@ BackgroundProgram::BackgroundProgram(const std::filesystem::path &program, const
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
     if (posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) == 0) {
         pid_ = pid;

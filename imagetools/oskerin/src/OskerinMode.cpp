@@ -1,23 +1,9 @@
 #include "OskerinMode.h"
 
+#include <charconv>
 #include <strings.h>
 
 namespace vrdn::oskerin {
-
-namespace {
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-} // namespace
 
 std::optional<std::uint32_t> ParseBaseAddress(const std::string &modeWord) {
     std::size_t begin = modeWord.find_first_not_of(" \t");
@@ -26,23 +12,20 @@ std::optional<std::uint32_t> ParseBaseAddress(const std::string &modeWord) {
     }
     const std::size_t end = modeWord.find_last_not_of(" \t") + 1;
     // "0x10", "x10" and "10" are the same address.
-    if (end - begin > 2 && modeWord[begin] == '0' && (modeWord[begin + 1] == 'x' || modeWord[begin + 1] == 'X')) {
+    if (end - begin > 2 && modeWord[begin] == '0' &&
+        (modeWord[begin + 1] == 'x' || modeWord[begin + 1] == 'X')) {
         begin += 2;
     } else if (end - begin > 1 && (modeWord[begin] == 'x' || modeWord[begin] == 'X')) {
         begin += 1;
     }
-    std::uint64_t value = 0;
-    for (std::size_t i = begin; i < end; ++i) {
-        const int digit = HexDigit(modeWord[i]);
-        if (digit < 0) {
-            return std::nullopt;
-        }
-        value = value << 4 | static_cast<std::uint64_t>(digit);
-        if (value > UINT32_MAX) {
-            return std::nullopt;
-        }
+    std::uint32_t value = 0;
+    const char *first = modeWord.data() + begin;
+    const char *last = modeWord.data() + end;
+    const auto [stop, error] = std::from_chars(first, last, value, 16);
+    if (first == last || error != std::errc() || stop != last) {
+        return std::nullopt;
     }
-    return static_cast<std::uint32_t>(value);
+    return value;
 }
 
 std::optional<ModeChoice> ChooseMode(const std::string &modeWord, const std::string &fourth) {

@@ -156,9 +156,19 @@ std::vector<OskerinCase> Cases() {
         // Words that are neither a mode nor wholly an address are refused
         // before any output is made.
         {"MistypedModeIsRefused", "ab", {"chekcsum"}, "filesize:       2\t" + kUsage, std::nullopt, 1},
-        {"TextAroundTheAddressIsRefused", "ab", {"load@X1aBcx99"}, "filesize:       2\t" + kUsage, std::nullopt, 1},
+        {"TextAroundTheAddressIsRefused",
+         "ab",
+         {"load@X1aBcx99"},
+         "filesize:       2\t" + kUsage,
+         std::nullopt,
+         1},
         {"AddressWithoutDigitsIsRefused", "ab", {"0x"}, "filesize:       2\t" + kUsage, std::nullopt, 1},
-        {"AddressOverThirtyTwoBitsIsRefused", "", {"0x123456789"}, "filesize:       0\t" + kUsage, std::nullopt, 1},
+        {"AddressOverThirtyTwoBitsIsRefused",
+         "",
+         {"0x123456789"},
+         "filesize:       0\t" + kUsage,
+         std::nullopt,
+         1},
         {"EmptyModeIsRefused", "ab", {""}, "filesize:       2\t" + kUsage, std::nullopt, 1},
     };
 }

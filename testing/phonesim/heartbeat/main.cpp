@@ -20,12 +20,12 @@ constexpr const char *kUsage = "usage: phonesim-heartbeat --com-dir DIR --port N
 
 int main(int argc, char **argv) {
     HeartbeatPhone::Behaviour behaviour;
-    ProgramArguments arguments(kUsage, 0,
-                               {{"--no-greeting", ProgramOption::Kind::Switch,
-                                 [&behaviour](const std::string &, long long) {
-                                     behaviour.greeting.clear();
-                                     return true;
-                                 }}});
+    ProgramArguments arguments(
+        kUsage, 0,
+        {{"--no-greeting", ProgramOption::Kind::Switch, [&behaviour](const std::string &, long long) {
+              behaviour.greeting.clear();
+              return true;
+          }}});
     if (!arguments.Parse(argc, argv)) {
         return arguments.RefusedStatus();
     }

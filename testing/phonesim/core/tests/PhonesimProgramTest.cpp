@@ -19,7 +19,8 @@ vrdn::testing::ProgramResult RunPhonesim(const std::vector<std::string> &argumen
 
 TEST(PhonesimProgramTest, PublishesAndRemovesItsPort) {
     vrdn::testing::TempDir dir;
-    const auto result = RunPhonesim({"--com-dir", dir.Path().string(), "--port", "7", "--leave-after", "200"});
+    const auto result =
+        RunPhonesim({"--com-dir", dir.Path().string(), "--port", "7", "--leave-after", "200"});
     EXPECT_EQ(0, result.status);
     EXPECT_EQ(0u, result.out.find("published COM7 /dev/pts/"));
     EXPECT_NE(std::string::npos, result.out.find("removed COM7\n"));
@@ -71,8 +72,8 @@ TEST(PhonesimProgramTest, EveryProgramPrintsItsUsageOnceForHelp) {
     ASSERT_NE(uploader, programs.end());
     // Its one required option missing.
     vrdn::testing::TempDir dir;
-    const auto result =
-        vrdn::testing::RunProgram(*uploader, {"--com-dir", dir.Path().string(), "--port", "5"}, {.limit = 10s});
+    const auto result = vrdn::testing::RunProgram(
+        *uploader, {"--com-dir", dir.Path().string(), "--port", "5"}, {.limit = 10s});
     EXPECT_EQ(2, result.status);
     EXPECT_EQ(result.err.find("usage:"), result.err.rfind("usage:")) << result.err;
 }
