@@ -168,7 +168,7 @@ const char *CmdlineParser::NewPart(const char *text, PartitionRecord &record) {
     entry.attributes = attributes;
     entry.writtenSize = 0;
     sorvind::UpdaterTrace(kDetails, "ptn 0x%x %s : 0x%x@0x%x 0x%x 0x%x\r\n", record.countCopy,
-                          std::string(name, nameLength).c_str(), entry.length, entry.start, entry.attributes,
+                          std::string(name, nameLength).c_str(), entry.start, entry.length, entry.attributes,
                           entry.writtenSize);
     ++record.count;
     ++record.countCopy;

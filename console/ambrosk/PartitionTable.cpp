@@ -193,7 +193,7 @@ int PartitionTable::readFlashDeviceInfo(ComPortRecord *port) {
     std::printf("\nPagesPerBlock size = 0x%x", info.pagesPerBlock);
     std::printf("\nBlock size = 0x%x", info.blockSize);
     std::printf("\nmax block = 0x%x", info.blockCount);
-    std::printf("\nMax flash address 0x%x\n", static_cast<uint32_t>(maxFlashAddress_));
+    std::printf("\nMax flash address 0x%llx\n", static_cast<unsigned long long>(maxFlashAddress_));
     return 0;
 }
 

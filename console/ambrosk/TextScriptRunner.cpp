@@ -38,8 +38,10 @@ int TextScriptRunner::Run(std::FILE *script, int64_t length) {
         int result = 0;
         if (BeginsWith(name, "create")) {
             std::printf("\ncreate partition:");
+            // "Done" only for a table that changed: a failed create has
+            // printed its reason and the phone keeps its old table.
             result = Create(reader);
-            if (result != kReadError) {
+            if (result == 0) {
                 std::printf(" Done");
             }
         } else if (BeginsWith(name, "append")) {
@@ -84,7 +86,11 @@ int TextScriptRunner::Create(ScriptReader &reader) {
             return -1;
         }
     }
-    return table_.update_ptn_by_cmdline(cmdline.c_str()) != 0 ? 0 : -1;
+    if (table_.update_ptn_by_cmdline(cmdline.c_str()) == 0) {
+        std::printf("\nError, failed to update the partition table.");
+        return -1;
+    }
+    return 0;
 }
 
 Status TextScriptRunner::BuildList(ScriptReader &reader, int64_t start, std::string &cmdline, bool &built) {

@@ -145,10 +145,14 @@ int XmlScriptRunner::createPartitionTableExXML(NimrelCommand &command) {
     }
     if (command.hasTableAddress != 0) {
         std::printf("system page add = 0x%x\n", command.tableAddress);
-        table_.SetTableAddress(command.tableAddress);
     }
     if (table_.update_ptn_by_cmdline(cmdline.c_str()) == 0) {
         return -1;
+    }
+    // The table moves only with a create that took: a refused one leaves
+    // the old table, which goes back where it came from.
+    if (command.hasTableAddress != 0) {
+        table_.SetTableAddress(command.tableAddress);
     }
     table_.showPartitionTable();
     return 0;

@@ -70,6 +70,11 @@ int RunCorvast(int argc, char **argv) {
     if (!ReadOptions(argc, argv, options)) {
         return 1;
     }
+    const std::optional<uint32_t> address = ReadHex(argv[4]);
+    if (!address) {
+        std::printf("\nError, Invalid argument %s.", argv[4]);
+        return 1;
+    }
     if (argv[1][0] == '\0') {
         std::printf("\nError, port is empty.");
         return 1;
@@ -79,11 +84,10 @@ int RunCorvast(int argc, char **argv) {
         std::printf("Invalid baud rate\n");
         return 1;
     }
-    const uint32_t address = ReadHex(argv[4]);
     const int result = options.byFileType
-                           ? sorvind::TOOL_USBDownloadImageEx(argv[3], &record, address, progressCallback,
+                           ? sorvind::TOOL_USBDownloadImageEx(argv[3], &record, *address, progressCallback,
                                                               options.clean ? 1 : 0)
-                           : sorvind::TOOL_USBDownloadImage(argv[3], &record, address, progressCallback);
+                           : sorvind::TOOL_USBDownloadImage(argv[3], &record, *address, progressCallback);
     return FinishWithResultText(result);
 }
 

@@ -46,7 +46,8 @@ int Fail(ComPortRecord *record) {
 } // namespace
 
 int RunGastrel(int argc, char **argv) {
-    if (argc != kArgumentCount) {
+    const std::optional<uint32_t> modeArgument = argc == kArgumentCount ? ReadHex(argv[3]) : std::nullopt;
+    if (!modeArgument) {
         std::printf("\nUsage:  Gastrel port baud mode(0x77:DLMODE)");
         return 1;
     }
@@ -57,7 +58,7 @@ int RunGastrel(int argc, char **argv) {
     }
     // The heartbeat comes at 115200 whatever the speed argument says.
     record.speedCode = sorvind::kSpeed115k;
-    const uint8_t mode = static_cast<uint8_t>(ReadHex(argv[3]));
+    const uint8_t mode = static_cast<uint8_t>(*modeArgument);
     std::printf("Desired mode=0x%x \nPlease power up MS (10 second timeout) ...\n", mode);
     std::fflush(stdout);
     if (sorvind::TOOL_OpenComPort(&record) != TOOL_RESULT_OK) {

@@ -15,19 +15,22 @@ constexpr int kFailed = -1;
 // The record of the port Carvolt names; false after printing why not.
 bool FindPhone(ComPortRecord &record) {
     const CarvoltAnswer answer = FindPhonePort();
+    // Whatever went wrong, the operator is also told that no phone was found.
     switch (answer.status) {
     case CarvoltAnswer::Status::LibraryMissing:
         std::printf("\nError, Failed to load carvolt");
-        return false;
+        break;
     case CarvoltAnswer::Status::FunctionMissing:
         std::printf("\nmyPortEnumFunc is null");
-        return false;
+        break;
     case CarvoltAnswer::Status::NoPort:
+    case CarvoltAnswer::Status::Found:
+        break;
+    }
+    if (answer.status != CarvoltAnswer::Status::Found) {
         std::printf("\nError, USB to Serial driver is not loaded, check to make sure the target is in USB "
                     "download mode, Exit.");
         return false;
-    case CarvoltAnswer::Status::Found:
-        break;
     }
     std::snprintf(record.portName, sizeof(record.portName), "com%d", answer.port);
     record.speedCode = sorvind::kSpeed921k;

@@ -19,7 +19,10 @@ constexpr const char *kUsage[] = {
 } // namespace
 
 int RunMorrick(int argc, char **argv) {
-    if (argc != kLeastArguments && argc != kLeastArguments + 1) {
+    const bool counted = argc == kLeastArguments || argc == kLeastArguments + 1;
+    const std::optional<uint32_t> address = counted ? ReadHex(argv[4]) : std::nullopt;
+    const std::optional<uint32_t> size = counted ? ReadInteger(argv[5]) : std::nullopt;
+    if (!address || !size) {
         PrintLines(kUsage);
         return 1;
     }
@@ -29,15 +32,13 @@ int RunMorrick(int argc, char **argv) {
         return 1;
     }
     const bool spare = argc > kLeastArguments && std::strcmp(argv[6], "true") == 0;
-    const uint32_t address = ReadHex(argv[4]);
-    const uint32_t size = ReadInteger(argv[5]);
     std::printf(spare ? "Uploading 0x%x bytes from address 0x%x with spare\n"
                       : "Uploading 0x%x bytes from address 0x%x without spare\n",
-                size, address);
+                *size, *address);
     std::printf("Capturing image...");
     std::fflush(stdout);
     return FinishWithResultText(
-        sorvind::CaptureImageSerial(argv[3], &record, address, size, progressCallback, spare));
+        sorvind::CaptureImageSerial(argv[3], &record, *address, *size, progressCallback, spare));
 }
 
 } // namespace vrdn::console

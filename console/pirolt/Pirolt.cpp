@@ -50,8 +50,12 @@ int RunPirolt(int argc, char **argv) {
         std::printf("Invalid baud rate\n");
         return 1;
     }
-    const uint32_t address = ReadHex(argv[4]);
-    const uint32_t size = ReadHex(argv[kSizeArgument]);
+    const std::optional<uint32_t> address = ReadHex(argv[4]);
+    const std::optional<uint32_t> size = ReadHex(argv[kSizeArgument]);
+    if (!address || !size) {
+        PrintLines(kUsage);
+        return 1;
+    }
     bool spare = false;
     for (int i = kSizeArgument; i < argc; ++i) {
         if (BeginsWith(argv[i], "-e")) {
@@ -64,17 +68,22 @@ int RunPirolt(int argc, char **argv) {
                 PrintLines(kUsage);
                 return 1;
             }
-            sorvind::Settings().traceLevel = static_cast<uint32_t>(ReadDecimal(argv[++i]));
+            const std::optional<int> level = ReadDecimal(argv[++i]);
+            if (!level) {
+                PrintLines(kUsage);
+                return 1;
+            }
+            sorvind::Settings().traceLevel = static_cast<uint32_t>(*level);
         } else if (BeginsWith(argv[i], "-h")) {
             PrintLines(kUsage);
             return 0;
         }
     }
-    std::printf(" image_size = 0x%x\n", size);
+    std::printf(" image_size = 0x%x\n", *size);
     std::printf("Capturing image...");
     std::fflush(stdout);
     return FinishWithResultText(
-        sorvind::TOOL_USBFlashCapture(argv[3], &record, address, size, progressCallback, spare ? 1 : 0));
+        sorvind::TOOL_USBFlashCapture(argv[3], &record, *address, *size, progressCallback, spare ? 1 : 0));
 }
 
 } // namespace vrdn::console

@@ -11,7 +11,8 @@ constexpr int kArgumentCount = 5;
 } // namespace
 
 int RunTrenlow(int argc, char **argv) {
-    if (argc != kArgumentCount && argc != kArgumentCount + 1) {
+    const std::optional<uint32_t> testValue = argc >= kArgumentCount ? ReadHex(argv[4]) : std::nullopt;
+    if ((argc != kArgumentCount && argc != kArgumentCount + 1) || !testValue) {
         std::printf("\n\nUsage:  Trenlow port speed image address (swap)\n");
         return 1;
     }
@@ -25,10 +26,10 @@ int RunTrenlow(int argc, char **argv) {
                           {"\nError, comPortName Buffer overflow.", "Invalid baud rate\n"})) {
         return 1;
     }
-    const uint32_t testValue = ReadHex(argv[4]);
     std::printf("Loopback Test...");
     std::fflush(stdout);
-    return FinishWithResultText(sorvind::TOOL_USBLoopbackTest(argv[3], &record, testValue, progressCallback));
+    return FinishWithResultText(
+        sorvind::TOOL_USBLoopbackTest(argv[3], &record, *testValue, progressCallback));
 }
 
 } // namespace vrdn::console

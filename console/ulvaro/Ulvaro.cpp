@@ -41,7 +41,11 @@ int RunUlvaro(int argc, char **argv) {
         if (argc < kFlashArguments) {
             return PrintUsage();
         }
-        address = ReadHex(argv[5]);
+        const std::optional<uint32_t> read = ReadHex(argv[5]);
+        if (!read) {
+            return PrintUsage();
+        }
+        address = *read;
     }
     std::printf("USB Flashing ...");
     std::printf("%s", argv[4]);

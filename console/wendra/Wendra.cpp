@@ -11,12 +11,11 @@ constexpr int kArgumentCount = 5;
 
 // Port, speed and address as every image-flashing build reads them, then
 // the download and its result.
-int FlashImage(char **argv, ImageDownloadRoutine routine) {
+int FlashImage(char **argv, uint32_t address, ImageDownloadRoutine routine) {
     ComPortRecord record{};
     if (!ReadPortAndSpeed(argv[1], argv[2], record)) {
         return 1;
     }
-    const uint32_t address = ReadHex(argv[4]);
     std::printf("Flashing image...");
     std::fflush(stdout);
     return FinishWithResultText(routine(argv[3], &record, address, progressCallback));
@@ -25,15 +24,18 @@ int FlashImage(char **argv, ImageDownloadRoutine routine) {
 } // namespace
 
 int RunWendra(int argc, char **argv, ImageDownloadRoutine routine) {
-    if (argc != kArgumentCount) {
+    const std::optional<uint32_t> address = argc == kArgumentCount ? ReadHex(argv[4]) : std::nullopt;
+    if (!address) {
         std::printf("\n\nUsage:  Wendra port speed image address\n");
         return 1;
     }
-    return FlashImage(argv, routine);
+    return FlashImage(argv, *address, routine);
 }
 
 int RunWendraSwap(int argc, char **argv, ImageDownloadRoutine routine) {
-    if (argc != kArgumentCount && argc != kArgumentCount + 1) {
+    const bool counted = argc == kArgumentCount || argc == kArgumentCount + 1;
+    const std::optional<uint32_t> address = counted ? ReadHex(argv[4]) : std::nullopt;
+    if (!address) {
         std::printf("\n\nUsage:  Wendra port speed image address (swap)\n");
         return 1;
     }
@@ -41,7 +43,7 @@ int RunWendraSwap(int argc, char **argv, ImageDownloadRoutine routine) {
         std::printf("need to do byte swapping on image\n");
         sorvind::Settings().byteSwap = 1;
     }
-    return FlashImage(argv, routine);
+    return FlashImage(argv, *address, routine);
 }
 
 } // namespace vrdn::console

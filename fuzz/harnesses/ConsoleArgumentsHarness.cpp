@@ -1,5 +1,6 @@
 // The uploader's readings of its command line and image: the speed argument
-// and the flash-driver marker search. Input: the speed argument up to the
+// (read as every console program reads numbers too) and the flash-driver
+// marker search. Input: the speed argument up to the
 // first line feed, the image behind it. The marker search is checked
 // against a plain search of the whole image.
 #include <algorithm>
@@ -16,6 +17,14 @@
 
 using namespace vrdn::console;
 
+namespace {
+std::string FormatHex(std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%x", value);
+    return text;
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char *>(data), size);
     const size_t split = std::min(input.find('\n'), input.size());
@@ -27,8 +36,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::abort();
         }
     }
-    ReadHex(speed.c_str());
+    // A number read whole prints back as the text it came from, blanks and
+    // leading zeros aside.
+    if (const auto hex = ReadHex(speed.c_str())) {
+        if (ReadHex(FormatHex(*hex).c_str()) != hex) {
+            std::abort();
+        }
+    }
     ReadInteger(speed.c_str());
+    if (const auto decimal = ReadDecimal(speed.c_str())) {
+        if (ReadDecimal(std::to_string(*decimal).c_str()) != decimal) {
+            std::abort();
+        }
+    }
 
     const auto &workspace = vrdn::fuzz::FuzzWorkspace::Get();
     const std::string path =

@@ -34,7 +34,7 @@ int main(int argc, char **argv) {
                                  },
                                  0, kLongestStayMs}});
     if (!arguments.Parse(argc, argv)) {
-        return kExitUsage;
+        return arguments.RefusedStatus();
     }
     const sigset_t stopSignals = BlockStopSignals();
 

@@ -62,30 +62,37 @@ struct FailedCreate {
 };
 
 TEST_F(AmbroskTest, AFailedTextCreateKeepsTheReceivedTableAndExitsZero) {
+    const std::string construct = "\nError, failed to construct  partition table, exit!";
+    const std::string refused = "\nError, failed to update the partition table.";
+    // Each failure prints its reason and no "Done" before the table goes
+    // back unchanged.
     const FailedCreate cases[] = {
         {":command=create\nlength=1M\naddress=0x1000000\n:endcmd\n",
-         "\nconstructPartitionInfo: Error, partition name must be specified"},
+         "\nconstructPartitionInfo: Error, partition name must be specified" + construct},
         {":command=create\nname=a\naddress=0x1000000\n:endcmd\n",
-         "\nconstructPartitionInfo: Error, partition length must be specified"},
+         "\nconstructPartitionInfo: Error, partition length must be specified" + construct},
         {":command=create\nname=a\nlength=1M\n:endcmd\n",
-         "\nconstructPartitionInfo: Error, partition start address must be specified"},
+         "\nconstructPartitionInfo: Error, partition start address must be specified" + construct},
         {":command=create\n:default=true\n",
          "\nusing default partition\nError, end of command keyword is not found."},
         // Parsed and refused: a size below a page, a seventeen-letter name,
-        // a sixteenth partition, a list beyond 1023 characters.
-        {":command=create\nname=a\nlength=256\naddress=0x1000000\nattribute=\n:endcmd\n", ""},
-        {":command=create\nname=abcdefghijklmnopq\nlength=1M\naddress=0x1000000\nattribute=\n:endcmd\n", ""},
+        // no flash left for "-".
+        {":command=create\nname=a\nlength=256\naddress=0x1000000\nattribute=\n:endcmd\n", refused},
+        {":command=create\nname=abcdefghijklmnopq\nlength=1M\naddress=0x1000000\nattribute=\n:endcmd\n",
+         refused},
+        {":command=create\nname=a\nlength=0x20000000\naddress=0\nattribute=\n"
+         "name=b\nlength=-\naddress=-\nattribute=\n:endcmd\n",
+         refused},
     };
     for (const FailedCreate &c : cases) {
         const Bytes received = TableRecord({{"old", 0x01000000, 0x100000}}, kHead + "1M@0x1000000(old)");
         StartPhone(received);
         File("s.txt", c.script);
         const auto result = Run({"-b", "s.txt"});
-        const std::string construct = c.message.find("constructPartitionInfo") != std::string::npos
-                                          ? "\nError, failed to construct  partition table, exit!"
-                                          : "";
-        EXPECT_NE(result.out.find("\ncreate partition:" + c.message + construct + " Done"), std::string::npos)
+        EXPECT_NE(result.out.find("\ncreate partition:" + c.message + "unloadPartition table to address: "),
+                  std::string::npos)
             << result.out;
+        EXPECT_EQ(result.out.find(" Done"), std::string::npos) << result.out;
         EXPECT_EQ(result.status, 0);
         ExpectWrittenBack(1);
         EXPECT_EQ(PhoneTable(), Exchange(received));
@@ -315,6 +322,12 @@ TEST_F(AmbroskTest, XmlFailuresEndTheRunAndTheTableIsStillWrittenBack) {
         {Xml("<Command name=\"flash\" updateCmdline=\"1\"><CmdLine>no parts</CmdLine></Command>"),
          "\nUpdating the kernel command line ...\nError, Invalid command line."},
         {Xml("<Command name=\"create\"/><Unknown/>"), "\nError, load xml failed."},
+        // Built but refused by the parser (a partition below a page): the
+        // table stays where it was read.
+        {Xml("<Command name=\"create\" tableAddress=\"0x07D00000\"><Partition name=\"a\" "
+             "address=\"0x1000000\" "
+             "length=\"256\"/></Command>"),
+         "system page add = 0x7d00000\nunloadPartition table to address: 0x7c00000\n"},
     };
     for (const FailedCreate &c : cases) {
         StartPhone(TableRecord(DefaultEntries(), kDefault));
@@ -324,6 +337,8 @@ TEST_F(AmbroskTest, XmlFailuresEndTheRunAndTheTableIsStillWrittenBack) {
         EXPECT_NE(result.out.find(c.message), std::string::npos) << result.out;
         EXPECT_EQ(result.status, kFailed);
         ExpectWrittenBack(1);
+        ExpectWrittenBack(0, 0x07D00000);
+        EXPECT_EQ(PhoneTable(0x07D00000), Bytes(2048, 0xFF));
         EXPECT_TRUE(phone_->Erases().empty());
     }
 }

@@ -95,6 +95,26 @@ TEST_F(AmbroskTest, FlashInformationWithoutBlocksFailsAndClosesThePort) {
     }
 }
 
+TEST_F(AmbroskTest, MaxFlashAddressIsPrintedWhole) {
+    struct Geometry {
+        uint32_t blockSize;
+        uint32_t blockCount;
+        std::string printed;
+    };
+    const Geometry cases[] = {
+        {0x20000, 0x7FFF, "\nBlock size = 0x20000\nmax block = 0x7fff\nMax flash address 0xfffe0000\n"},
+        {0x20000, 0x8000, "\nBlock size = 0x20000\nmax block = 0x8000\nMax flash address 0x100000000\n"},
+        {0x40000, 0xFFFFFFFF,
+         "\nBlock size = 0x40000\nmax block = 0xffffffff\nMax flash address 0x3fffffffc0000\n"},
+    };
+    for (const Geometry &c : cases) {
+        StartPhone(TableRecord(DefaultEntries(), kDefault), FlashInfo(c.blockSize, c.blockCount));
+        const auto result = Run({"-i"}, "7\n");
+        EXPECT_NE(result.out.find(c.printed), std::string::npos) << result.out;
+        EXPECT_EQ(result.status, 0);
+    }
+}
+
 TEST_F(AmbroskTest, AnInvalidTableIsNeitherLoadedNorWrittenBack) {
     const Bytes invalid[] = {
         TableRecord(DefaultEntries(), kDefault, 6),                                    // counts differ

@@ -12,6 +12,8 @@
 #include "PartitionOperations.h"
 #include "PartitionTable.h"
 #include "TextScriptRunner.h"
+#include "sorvind/DownloadSettings.h"
+#include "vrdn/platform/debug.h"
 #include "vrdn/testing/DescriptorCapture.h"
 #include "vrdn/testing/TempDir.h"
 
@@ -166,6 +168,24 @@ void LoadWith(PartitionTable &table, const std::string &cmdline) {
     uint8_t bytes[1552];
     record.Encode(bytes);
     ASSERT_TRUE(table.loadPartitionTable(bytes));
+}
+
+TEST(CmdlineParser, EachPartitionIsTracedWithItsStartBeforeItsLength) {
+    std::string traced;
+    vrdn::platform::testing::SetDebugSink([&traced](std::string_view text) { traced += text; });
+    const uint32_t level = sorvind::Settings().traceLevel;
+    sorvind::Settings().traceLevel = 4;
+    PartitionRecord record;
+    const bool parsed =
+        CmdlineParser(k512MiB).Parse((kHead + "0x500000@0x1000000(boot)ro,2M@21M(cache)").c_str(), record);
+    sorvind::Settings().traceLevel = level;
+    vrdn::platform::testing::SetDebugSink({});
+    ASSERT_TRUE(parsed);
+    EXPECT_NE(traced.find("+newpart (0x500000@0x1000000(boot)ro,2m@21m(cache))\r\n"
+                          "ptn 0x0 boot : 0x1000000@0x500000 0x1 0x0\r\n-newpart\r\n"),
+              std::string::npos)
+        << traced;
+    EXPECT_NE(traced.find("ptn 0x1 cache : 0x1500000@0x200000 0x0 0x0\r\n"), std::string::npos) << traced;
 }
 
 TEST(PartitionTable, AFailedParseLeavesTheTableAsItWas) {

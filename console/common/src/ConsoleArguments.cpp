@@ -1,7 +1,9 @@
 #include "console/ConsoleArguments.h"
 
-#include <cstdio>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <strings.h>
 
 namespace vrdn::console {
@@ -17,26 +19,72 @@ void CopyPortName(char (&field)[kPortNameField], const char *name, size_t limit)
     field[length] = '\0';
 }
 
-uint32_t ReadHex(const char *text) {
-    unsigned value = 0;
-    if (std::sscanf(text, "%x", &value) != 1) {
-        return 0;
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// The text without the blanks around it.
+std::string_view Trimmed(const char *text) {
+    std::string_view view(text);
+    while (!view.empty() && IsBlank(view.front())) {
+        view.remove_prefix(1);
+    }
+    while (!view.empty() && IsBlank(view.back())) {
+        view.remove_suffix(1);
+    }
+    return view;
+}
+
+// Every character a digit of base, at least one, and the value within 32
+// bits; a wrapped or cut value would be a different address.
+std::optional<uint32_t> Digits(std::string_view digits, int base) {
+    uint32_t value = 0;
+    const char *end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data(), end, value, base);
+    if (digits.empty() || error != std::errc() || stop != end) {
+        return std::nullopt;
     }
     return value;
 }
 
-uint32_t ReadInteger(const char *text) {
-    int value = 0;
-    if (std::sscanf(text, "%i", &value) != 1) {
-        return 0;
-    }
-    return static_cast<uint32_t>(value);
+bool HasHexPrefix(std::string_view view) {
+    return view.size() >= 2 && view[0] == '0' && (view[1] == 'x' || view[1] == 'X');
 }
 
-int ReadDecimal(const char *text) {
+} // namespace
+
+std::optional<uint32_t> ReadHex(const char *text) {
+    std::string_view view = Trimmed(text);
+    if (HasHexPrefix(view)) {
+        view.remove_prefix(2);
+    }
+    return Digits(view, 16);
+}
+
+std::optional<uint32_t> ReadInteger(const char *text) {
+    std::string_view view = Trimmed(text);
+    if (HasHexPrefix(view)) {
+        return Digits(view.substr(2), 16);
+    }
+    if (view.size() > 1 && view[0] == '0') {
+        return Digits(view.substr(1), 8);
+    }
+    return Digits(view, 10);
+}
+
+std::optional<int> ReadDecimal(const char *text) {
+    std::string_view view = Trimmed(text);
+    if (!view.empty() && view[0] == '+') {
+        view.remove_prefix(1);
+        if (!view.empty() && view[0] == '-') {
+            return std::nullopt;
+        }
+    }
     int value = 0;
-    if (std::sscanf(text, "%d", &value) != 1) {
-        return 0;
+    const char *end = view.data() + view.size();
+    const auto [stop, error] = std::from_chars(view.data(), end, value, 10);
+    if (view.empty() || error != std::errc() || stop != end) {
+        return std::nullopt;
     }
     return value;
 }

@@ -12,8 +12,7 @@ unsigned nextMark = 0;
 } // namespace
 
 void progressCallback(int blockDone) {
-    // Only the low 8 bits of the argument count.
-    if ((blockDone & 0xFF) != 0) {
+    if (blockDone != 0) {
         std::fputs("\b", stdout);
         std::fputs(".", stdout);
         std::fputs(" ", stdout);

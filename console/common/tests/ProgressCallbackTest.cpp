@@ -27,4 +27,6 @@ TEST(ProgressCallbackTest, FifthMarkGoesBackToTheFirst) {
     EXPECT_EQ(Marks({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), "\b|\b/\b-\b\\\b|");
 }
 
-TEST(ProgressCallbackTest, OnlyTheLowByteEndsABlock) { EXPECT_EQ(Marks({0x100, 0x101}), "\b|\b. "); }
+TEST(ProgressCallbackTest, AnyNonzeroArgumentEndsABlock) {
+    EXPECT_EQ(Marks({0, 0x100, 0, 0x101, -1, 0x7FFFFF00}), "\b|\b. \b|\b. \b. \b. ");
+}

@@ -69,7 +69,9 @@ int DownloadWinMobile(std::FILE *file, uint32_t flashAddress, uint32_t imageStar
         std::printf("\nGetRecordInfo failed.");
         return TOOL_RESULT_ERROR;
     }
-    const uint32_t spare = info.recordLength - kSmallPageData;
+    // Records of a page or less carry no spare bytes; the difference would
+    // wrap and move every later record.
+    const uint32_t spare = info.recordLength > kSmallPageData ? info.recordLength - kSmallPageData : 0;
     const auto total = static_cast<uint32_t>(info.totalSize);
     UpdaterTrace(4, "Updater: record no: %d, total record size: 0x%x, record size: 0x%x, sparebytes = 0x%x\n",
                  info.count, total, info.recordLength, spare);
@@ -77,6 +79,29 @@ int DownloadWinMobile(std::FILE *file, uint32_t flashAddress, uint32_t imageStar
     const sorvind::usb::RecordGroup group{0, info.count, total, total / info.count};
     OlderRecordSource source(file, group, {flashAddress, imageStart, spare, info.recordLength}, olderStart);
     return sorvind::usb::UsbBlockDownload(sorvind::usb::UsbLink(record), source, progress).Run();
+}
+
+// The mode byte and its echo as the newer code sends them, traced through
+// this variant's own trace.
+int SendModeByte(ComPortRecord *record) {
+    const sorvind::DownloadSettings &settings = sorvind::Settings();
+    if (!settings.modeEnabled) {
+        return TOOL_RESULT_OK;
+    }
+    const uint8_t mode = settings.modeByte;
+    UpdaterTrace(4, "Updater: Send Mode Change cmd 0x%x\n", mode);
+    const int written = TOOL_WriteComPortWithTimeout(record, &mode, 1, 0);
+    if (written != TOOL_RESULT_OK) {
+        UpdaterTrace(4, "Updater: Send Mode Change cmd error 0x%x\n", mode);
+        return written;
+    }
+    uint8_t echo = 0;
+    const int read = TOOL_ReadComPortWithTimeout(record, &echo, 1, 0);
+    if (read == TOOL_RESULT_OK && echo == mode) {
+        return TOOL_RESULT_OK;
+    }
+    UpdaterTrace(4, "Updater: Receive Mode Change echo error 0x%x\n", echo);
+    return read != TOOL_RESULT_OK ? read : TOOL_RESULT_SYNCHRONIZATION_ERROR;
 }
 
 int DownloadByType(std::FILE *file, uint32_t address, ComPortRecord *record, TOOL_ProgressCb progress,
@@ -114,7 +139,7 @@ int TOOL_USBDownloadImageEx(const char *image, ComPortRecord *record, uint32_t a
     if (!file) {
         result = TOOL_RESULT_FILE_OPEN_ERROR;
     } else {
-        result = sorvind::SendNextModeByte(record, sorvind::ModeEchoReport::Trace);
+        result = SendModeByte(record);
     }
     if (result == TOOL_RESULT_OK) {
         result = DownloadByType(file.get(), address, record, progress, startFlag != 0);

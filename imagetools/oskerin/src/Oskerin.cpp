@@ -13,6 +13,7 @@ namespace vrdn::oskerin {
 namespace {
 
 constexpr int kFailed = 1;
+constexpr const char *kUsage = "\nUsage:  Oskerin input output checksum [bootcode] | nandboot | hexaddress";
 constexpr std::size_t kBlockSize = 64 * 1024; // even: a word never straddles two blocks
 constexpr std::uint64_t kAlignment = 4;
 constexpr std::uint64_t kChecksumTail = 2; // 0x00 and the 8-bit complement
@@ -171,8 +172,12 @@ int RunOskerin(const std::vector<std::string> &args, std::FILE *out) {
         std::fprintf(out, "\t\t\t");
         return 0;
     }
-    const ModeChoice choice = ChooseMode(args[2], args.size() > 3 ? args[3] : std::string());
-    return Inserter(out, inputName, args[1]).Run(choice, length, input.get());
+    const std::optional<ModeChoice> choice = ChooseMode(args[2], args.size() > 3 ? args[3] : std::string());
+    if (!choice) {
+        std::fprintf(out, "%s", kUsage);
+        return kFailed;
+    }
+    return Inserter(out, inputName, args[1]).Run(*choice, length, input.get());
 }
 
 } // namespace vrdn::oskerin

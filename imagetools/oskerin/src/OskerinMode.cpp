@@ -1,48 +1,45 @@
 #include "OskerinMode.h"
 
+#include <charconv>
 #include <strings.h>
 
 namespace vrdn::oskerin {
 
-namespace {
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
+std::optional<std::uint32_t> ParseBaseAddress(const std::string &modeWord) {
+    std::size_t begin = modeWord.find_first_not_of(" \t");
+    if (begin == std::string::npos) {
+        return std::nullopt;
     }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-} // namespace
-
-std::uint32_t ParseBaseAddress(const std::string &modeWord) {
-    const std::size_t x = modeWord.find_first_of("xX");
-    if (x == std::string::npos) {
-        return 0;
+    const std::size_t end = modeWord.find_last_not_of(" \t") + 1;
+    // "0x10", "x10" and "10" are the same address.
+    if (end - begin > 2 && modeWord[begin] == '0' &&
+        (modeWord[begin + 1] == 'x' || modeWord[begin + 1] == 'X')) {
+        begin += 2;
+    } else if (end - begin > 1 && (modeWord[begin] == 'x' || modeWord[begin] == 'X')) {
+        begin += 1;
     }
     std::uint32_t value = 0;
-    for (std::size_t i = x + 1; i < modeWord.size(); ++i) {
-        const int digit = HexDigit(modeWord[i]);
-        if (digit < 0) {
-            break;
-        }
-        value = value << 4 | static_cast<std::uint32_t>(digit);
+    const char *first = modeWord.data() + begin;
+    const char *last = modeWord.data() + end;
+    const auto [stop, error] = std::from_chars(first, last, value, 16);
+    if (first == last || error != std::errc() || stop != last) {
+        return std::nullopt;
     }
     return value;
 }
 
-ModeChoice ChooseMode(const std::string &modeWord, const std::string &fourth) {
+std::optional<ModeChoice> ChooseMode(const std::string &modeWord, const std::string &fourth) {
     if (strcasecmp(modeWord.c_str(), "checksum") == 0) {
-        return {strcasecmp(fourth.c_str(), "bootcode") == 0 ? Mode::Bootcode : Mode::Checksum, 0};
+        return ModeChoice{strcasecmp(fourth.c_str(), "bootcode") == 0 ? Mode::Bootcode : Mode::Checksum, 0};
     }
     if (strcasecmp(modeWord.c_str(), "nandboot") == 0) {
-        return {Mode::Nandboot, 0};
+        return ModeChoice{Mode::Nandboot, 0};
     }
-    return {Mode::BaseAddress, ParseBaseAddress(modeWord)};
+    const std::optional<std::uint32_t> address = ParseBaseAddress(modeWord);
+    if (!address) {
+        return std::nullopt;
+    }
+    return ModeChoice{Mode::BaseAddress, *address};
 }
 
 } // namespace vrdn::oskerin

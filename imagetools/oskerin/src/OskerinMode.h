@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vrdn::oskerin {
@@ -17,11 +18,11 @@ struct ModeChoice {
 };
 
 // The mode word (and, for "checksum", the fourth argument) compared without
-// regard to case; any other word carries a base address behind its first x.
-ModeChoice ChooseMode(const std::string &modeWord, const std::string &fourth);
+// regard to case; any other word must be a base address, else nothing.
+std::optional<ModeChoice> ChooseMode(const std::string &modeWord, const std::string &fourth);
 
-// Hexadecimal digits behind the first x or X, up to the first other
-// character; none (or no x at all) gives 0; the last eight digits count.
-std::uint32_t ParseBaseAddress(const std::string &modeWord);
+// A hexadecimal address of at most 32 bits, with an optional 0x or x and
+// blanks around it; any other word is none: a mistyped mode must not load at 0.
+std::optional<std::uint32_t> ParseBaseAddress(const std::string &modeWord);
 
 } // namespace vrdn::oskerin

@@ -52,6 +52,8 @@ struct OskerinCase {
     int status = 0;
 };
 
+const std::string kUsage = "\nUsage:  Oskerin input output checksum [bootcode] | nandboot | hexaddress";
+
 void PrintTo(const OskerinCase &c, std::ostream *os) { *os << c.name; }
 
 std::vector<OskerinCase> Cases() {
@@ -136,26 +138,38 @@ std::vector<OskerinCase> Cases() {
          {"0x10000"},
          "filesize:       5\t  baseaddr:   10000\t",
          Bytes({0, 1, 0, 0, 0, 0, 0, 8, 1, 2, 3, 4, 5, 0, 0, 0})},
-        {"BaseAddressEndsAtTheFirstOtherCharacter",
+        {"BaseAddressWithBlanksAndCapitalX",
          Bytes({1, 2, 3, 4}),
-         {"load@X1aBcx99"},
+         {" 0X1aBc "},
          "filesize:       4\t  baseaddr:    1ABC\t",
          Bytes({0, 0, 0x1A, 0xBC, 0, 0, 0, 4, 1, 2, 3, 4})},
-        {"BaseAddressKeepsTheLastEightDigits",
+        {"BaseAddressOfEightDigits",
          "",
-         {"x123456789"},
-         "filesize:       0\t  baseaddr:23456789\t",
-         Bytes({0x23, 0x45, 0x67, 0x89, 0, 0, 0, 0})},
-        {"BaseAddressWithoutDigits",
-         "ab",
-         {"0x"},
-         "filesize:       2\t  baseaddr:       0\t",
-         Bytes({0, 0, 0, 0, 0, 0, 0, 4}) + "ab" + Z(2)},
+         {"0xFFFFFFFF"},
+         "filesize:       0\t  baseaddr:FFFFFFFF\t",
+         Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0})},
         {"BaseAddressWithoutAnX",
          "ab",
          {"1234"},
-         "filesize:       2\t  baseaddr:       0\t",
-         Bytes({0, 0, 0, 0, 0, 0, 0, 4}) + "ab" + Z(2)},
+         "filesize:       2\t  baseaddr:    1234\t",
+         Bytes({0, 0, 0x12, 0x34, 0, 0, 0, 4}) + "ab" + Z(2)},
+        // Words that are neither a mode nor wholly an address are refused
+        // before any output is made.
+        {"MistypedModeIsRefused", "ab", {"chekcsum"}, "filesize:       2\t" + kUsage, std::nullopt, 1},
+        {"TextAroundTheAddressIsRefused",
+         "ab",
+         {"load@X1aBcx99"},
+         "filesize:       2\t" + kUsage,
+         std::nullopt,
+         1},
+        {"AddressWithoutDigitsIsRefused", "ab", {"0x"}, "filesize:       2\t" + kUsage, std::nullopt, 1},
+        {"AddressOverThirtyTwoBitsIsRefused",
+         "",
+         {"0x123456789"},
+         "filesize:       0\t" + kUsage,
+         std::nullopt,
+         1},
+        {"EmptyModeIsRefused", "ab", {""}, "filesize:       2\t" + kUsage, std::nullopt, 1},
     };
 }
 
@@ -174,7 +188,7 @@ TEST_P(OskerinTest, WritesTheOutputLayout) {
     if (c.output) {
         const std::string output = TempDir::ReadFile(dir / "out");
         EXPECT_EQ(output, *c.output);
-        const Mode mode = ChooseMode(c.modeArgs[0], c.modeArgs.size() > 1 ? c.modeArgs[1] : "").mode;
+        const Mode mode = ChooseMode(c.modeArgs[0], c.modeArgs.size() > 1 ? c.modeArgs[1] : "")->mode;
         if (mode == Mode::Checksum || mode == Mode::Nandboot) {
             // The 8-bit modes make all output bytes add up to 0 modulo 256.
             const unsigned sum = std::accumulate(output.begin(), output.end(), 0u, [](unsigned s, char b) {
@@ -285,13 +299,18 @@ TEST(OskerinFileTest, InputOfFourGibibytesIsTooLarge) {
 }
 
 TEST(OskerinModeTest, ModeWordsAndBaseAddresses) {
-    EXPECT_EQ(ChooseMode("ChEcKsUm", "").mode, Mode::Checksum);
-    EXPECT_EQ(ChooseMode("checksum", "BOOTCODE").mode, Mode::Bootcode);
-    EXPECT_EQ(ChooseMode("nandboot", "bootcode").mode, Mode::Nandboot);
-    EXPECT_EQ(ChooseMode("checksums", "").mode, Mode::BaseAddress);
-    EXPECT_EQ(ParseBaseAddress("abc0x12x34"), 0x12u);
-    EXPECT_EQ(ParseBaseAddress("X"), 0u);
-    EXPECT_EQ(ParseBaseAddress("0xFFFFFFFF1"), 0xFFFFFFF1u);
+    EXPECT_EQ(ChooseMode("ChEcKsUm", "")->mode, Mode::Checksum);
+    EXPECT_EQ(ChooseMode("checksum", "BOOTCODE")->mode, Mode::Bootcode);
+    EXPECT_EQ(ChooseMode("nandboot", "bootcode")->mode, Mode::Nandboot);
+    EXPECT_FALSE(ChooseMode("checksums", ""));
+    EXPECT_FALSE(ParseBaseAddress("abc0x12x34"));
+    EXPECT_FALSE(ParseBaseAddress("X"));
+    EXPECT_FALSE(ParseBaseAddress("0xFFFFFFFF1"));
+    EXPECT_EQ(ParseBaseAddress("0x00000000FF"), 0xFFu);
+    EXPECT_EQ(ParseBaseAddress("ff"), 0xFFu);
+    EXPECT_EQ(ParseBaseAddress("x123"), 0x123u);
+    EXPECT_FALSE(ParseBaseAddress("xx1"));
+    EXPECT_FALSE(ParseBaseAddress("0x "));
 }
 
 } // namespace

@@ -112,6 +112,13 @@ void BootRomV1Phone::OnHeaderComplete(Link &link) {
     size_ = formats::LoadBe32(collected_.data() + 4);
     collected_.clear();
     link.Record().Note(BootRomText("boot ROM v1: address 0x%08x size 0x%08x", address_, size_));
+    if (size_ > behaviour_.largestImage) {
+        link.Record().Violation(BootRomText("boot ROM v1: image of 0x%08x bytes is beyond the phone's 0x%08x",
+                                            size_, behaviour_.largestImage));
+        state_ = State::WakeUp;
+        Reply(link, kImageTooLarge);
+        return;
+    }
     if (behaviour_.addressAnswer != kImageOk) {
         state_ = State::WakeUp;
         Reply(link, behaviour_.addressAnswer);

@@ -187,6 +187,15 @@ void BootRomV1Phone::OnUploadHeaderComplete(Link &link) {
     const bool spare = upload_.front() == kStartUploadSpareReq;
     link.Record().Note(BootRomText("boot ROM v1: read-back%s address 0x%08x size 0x%08x",
                                    spare ? " with spare" : "", address_, size_));
+    // The size comes from the host: refused before the phone allocates it.
+    if (size_ > behaviour_.largestImage) {
+        link.Record().Violation(
+            BootRomText("boot ROM v1: read-back of 0x%08x bytes is beyond the phone's 0x%08x", size_,
+                        behaviour_.largestImage));
+        state_ = State::WakeUp;
+        Reply(link, kFailed);
+        return;
+    }
     if (behaviour_.addressAnswer != kImageOk) {
         state_ = State::WakeUp;
         Reply(link, behaviour_.addressAnswer);

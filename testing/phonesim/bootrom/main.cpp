@@ -1,6 +1,7 @@
 // phonesim-bootrom: a phone in boot ROM on a pty published as COMn, playing
-// version 1 or 2 of the boot-ROM download until SIGINT or SIGTERM. It prints
-// every image it received and every protocol violation it found.
+// version 1 or 2 of the boot-ROM download until SIGINT or SIGTERM: images,
+// read-backs, the speed change, and a driver first when asked. It prints the
+// driver and every image it received and every protocol violation it found.
 
 #include <cstdio>
 #include <memory>
@@ -16,32 +17,60 @@ using namespace vrdn::phonesim;
 
 namespace {
 constexpr const char *kUsage =
-    "usage: phonesim-bootrom --com-dir DIR --port N [--version 1|2] [--sector-size BYTES]\n";
+    "usage: phonesim-bootrom --com-dir DIR --port N [--version 1|2] [--sector-size BYTES]\n"
+    "                        [--driver-size BYTES [--no-driver-speed-change]] [--wait-byte]\n"
+    "                        [--quiet-start] [--not-ready N] [--largest-image BYTES]\n";
 constexpr long long kLargestSector = 0x84000;
+constexpr long long kLargestDriver = 1LL << 24;
+constexpr long long kMostNotReady = 1000;
 } // namespace
 
 int main(int argc, char **argv) {
     long long version = 1;
     long long sectorSize = BootRomV1Phone::kDefaultSectorSize;
+    BootRomV1Phone::Behaviour behaviour;
     const auto keep = [](long long &into) {
         return [&into](const std::string &, long long number) {
             into = number;
             return true;
         };
     };
+    const auto keep32 = [](uint32_t &into) {
+        return [&into](const std::string &, long long number) {
+            into = static_cast<uint32_t>(number);
+            return true;
+        };
+    };
+    const auto on = [](bool &flag, bool value) {
+        return [&flag, value](const std::string &, long long) {
+            flag = value;
+            return true;
+        };
+    };
     ProgramArguments arguments(
         kUsage, 0,
         {{"--version", ProgramOption::Kind::Number, keep(version), 1, 2},
-         {"--sector-size", ProgramOption::Kind::Number, keep(sectorSize), 1, kLargestSector}});
+         {"--sector-size", ProgramOption::Kind::Number, keep(sectorSize), 1, kLargestSector},
+         {"--driver-size", ProgramOption::Kind::Number, keep32(behaviour.driverSize), 1, kLargestDriver},
+         {"--no-driver-speed-change", ProgramOption::Kind::Switch, on(behaviour.driverSpeedChange, false)},
+         {"--wait-byte", ProgramOption::Kind::Switch, on(behaviour.waitByte, true)},
+         {"--quiet-start", ProgramOption::Kind::Switch, on(behaviour.quietStart, true)},
+         {"--not-ready", ProgramOption::Kind::Number,
+          [&behaviour](const std::string &, long long number) {
+              behaviour.notReadyAnswers = static_cast<unsigned>(number);
+              return true;
+          },
+          0, kMostNotReady},
+         {"--largest-image", ProgramOption::Kind::Number, keep32(behaviour.largestImage), 1,
+          BootRomV1Phone::kLargestImage}});
     if (!arguments.Parse(argc, argv)) {
-        return kExitUsage;
+        return arguments.RefusedStatus();
     }
     const sigset_t stopSignals = BlockStopSignals();
 
     auto memory = std::make_shared<BootRomMemory>();
     std::shared_ptr<PhoneSide> side;
     if (version == 1) {
-        BootRomV1Phone::Behaviour behaviour;
         behaviour.defaultSectorSize = static_cast<uint32_t>(sectorSize);
         side = std::make_shared<BootRomV1Phone>(behaviour, memory);
     } else {
@@ -54,6 +83,9 @@ int main(int argc, char **argv) {
     TellReady("boot ROM v%lld on COM%d %s\n", version, arguments.Port(), phone.SlavePath().c_str());
     WaitForStop(stopSignals);
     Withdraw(phone);
+    if (!memory->Driver().empty()) {
+        std::printf("driver: %zu bytes\n", memory->Driver().size());
+    }
     for (uint32_t address : memory->Addresses()) {
         std::printf("image at 0x%08x: %zu bytes\n", address, memory->ImageAt(address)->size());
     }

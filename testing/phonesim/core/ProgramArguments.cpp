@@ -47,6 +47,12 @@ bool ProgramArguments::Parse(int argc, const char *const *argv) {
     bool ok = true;
     for (int at = 1; ok && at < argc; ++at) {
         const std::string flag = argv[at];
+        if (flag == "--help" || flag == "-h") {
+            // Asked for: the usage on stdout, once, and a clean exit.
+            std::fputs(usage_, stdout);
+            help_ = true;
+            return false;
+        }
         const ProgramOption *option = nullptr;
         for (const ProgramOption &candidate : options_) {
             option = flag == candidate.flag ? &candidate : option;
@@ -65,5 +71,7 @@ bool ProgramArguments::Parse(int argc, const char *const *argv) {
     std::fputs(usage_, stderr);
     return false;
 }
+
+int ProgramArguments::RefusedStatus() const { return help_ ? kExitOk : kExitUsage; }
 
 } // namespace vrdn::phonesim

@@ -27,7 +27,7 @@ int main(int argc, char **argv) {
               return text == "file" || text == "buffer";
           }}});
     if (!arguments.Parse(argc, argv)) {
-        return kExitUsage;
+        return arguments.RefusedStatus();
     }
     const sigset_t stopSignals = BlockStopSignals();
 

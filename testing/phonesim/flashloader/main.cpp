@@ -76,7 +76,7 @@ int main(int argc, char **argv) {
           },
           0, 1}});
     if (!arguments.Parse(argc, argv)) {
-        return kExitUsage;
+        return arguments.RefusedStatus();
     }
     const sigset_t stopSignals = BlockStopSignals();
 

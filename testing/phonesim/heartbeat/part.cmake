@@ -10,3 +10,8 @@ list(APPEND PHONESIM_SOURCES
 # since a deferred call sees the list directory of its end.
 cmake_language(EVAL CODE
     "cmake_language(DEFER CALL target_include_directories vrdn_phonesim PUBLIC [[${CMAKE_CURRENT_LIST_DIR}/include]])")
+
+# phonesim-heartbeat: the mode-setting program's phone on a COM entry, for
+# manual runs.
+vrdn_add_program(phonesim_heartbeat OUTPUT_NAME phonesim-heartbeat SOURCES ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_link_libraries(phonesim_heartbeat PRIVATE vrdn_phonesim)

@@ -149,7 +149,7 @@ int RunOrchestratorProgram(int argc, char **argv) {
     ProgramArguments arguments(kUsage, 10);
     arguments.Declare(Extras(options, arguments.Ports()));
     if (!arguments.Parse(argc, argv)) {
-        return kExitUsage;
+        return arguments.RefusedStatus();
     }
     options.common.comDir = arguments.ComDir();
     const std::vector<int> &ports = arguments.Ports();

@@ -39,7 +39,10 @@ int main(int argc, char **argv) {
               behaviour.heartbeatAfterImage = false;
               return true;
           }}});
-    if (!arguments.Parse(argc, argv) || imageSize == 0) {
+    if (!arguments.Parse(argc, argv)) {
+        return arguments.RefusedStatus();
+    }
+    if (imageSize == 0) {
         std::fputs(kUsage, stderr);
         return kExitUsage;
     }

@@ -1,11 +1,13 @@
 // phonesim-usbcode: a phone that speaks the download tool code set over its
 // USB virtual COM port, on a pty published as COMn. It plays until SIGINT or
 // SIGTERM, or until the host resets it, then prints what it received and
-// every protocol violation it found.
+// every protocol violation it found. Its flash information is its geometry
+// in the partition tool's layout.
 
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "phonesim/ProgramArguments.h"
 #include "phonesim/ProgramSupport.h"
@@ -50,6 +52,22 @@ void Report(const UsbCodePhone &phone) {
                 phone.Resets());
 }
 
+// The flash information as the partition tool reads it: page size, pages
+// per block, block size, block count, spare bytes per page and the block
+// shift, each a little-endian word.
+std::vector<uint8_t> FlashInformation(const UsbCodeSettings &settings) {
+    const vrdn::flashimage::FlashGeometry &geometry = settings.geometry;
+    uint32_t shift = 0;
+    while (shift < 31 && (uint32_t{1} << shift) < geometry.blockSize)
+        ++shift;
+    std::vector<uint8_t> info;
+    for (uint32_t word : {geometry.pageSize, geometry.pagesPerBlock, geometry.blockSize, settings.blockCount,
+                          geometry.spareBytesPerPage, shift})
+        for (int at = 0; at < 32; at += 8)
+            info.push_back(static_cast<uint8_t>(word >> at));
+    return info;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -80,9 +98,10 @@ int main(int argc, char **argv) {
               return true;
           }}});
     if (!arguments.Parse(argc, argv))
-        return kExitUsage;
+        return arguments.RefusedStatus();
     const sigset_t stopSignals = BlockStopSignals();
 
+    settings.flashInfo = FlashInformation(settings);
     auto side = std::make_shared<UsbCodePhone>(settings);
     side->SetFaults(std::move(faults));
     PtyTransport phone(side);

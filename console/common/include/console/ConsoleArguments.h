@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace vrdn::console {
 
@@ -14,13 +15,15 @@ bool PortNameFits(const char *name);
 // Copies at most limit characters of name (limit below the field size) and
 // terminates the field.
 void CopyPortName(char (&field)[kPortNameField], const char *name, size_t limit);
-// "%x": hexadecimal with an optional 0x; 0 when nothing is read.
-uint32_t ReadHex(const char *text);
-// "%i": decimal, hexadecimal after 0x, octal after a leading 0; 0 when
-// nothing is read.
-uint32_t ReadInteger(const char *text);
-// "%d"-style decimal; 0 when nothing is read.
-int ReadDecimal(const char *text);
+// Numbers are read whole: blanks around them aside, any character that is
+// not a digit of the base, an empty text or a value beyond 32 bits gives
+// nothing, so a mistyped address never stands for 0.
+// Hexadecimal with an optional 0x.
+std::optional<uint32_t> ReadHex(const char *text);
+// Decimal, hexadecimal after 0x, octal after a leading 0.
+std::optional<uint32_t> ReadInteger(const char *text);
+// Decimal with an optional sign.
+std::optional<int> ReadDecimal(const char *text);
 bool EqualsIgnoringCase(const char *text, const char *word);
 bool BeginsWith(const char *text, const char *prefix);
 bool BeginsWithIgnoringCase(const char *text, const char *prefix);

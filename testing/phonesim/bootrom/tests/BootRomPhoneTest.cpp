@@ -113,6 +113,44 @@ TEST(BootRomV1PhoneTest, RecordsEveryByteOutOfPlace) {
     EXPECT_EQ(link.journal.Violations().size(), 2u);
 }
 
+// Sizes from the host beyond what the phone holds are refused before the
+// phone allocates anything: a driver read as commands once asked for 4 GiB.
+TEST(BootRomV1PhoneTest, RefusesSizesBeyondItsMemory) {
+    struct Case {
+        Bytes request;
+        uint8_t answer;
+        const char *violation;
+    };
+    const Case cases[] = {
+        {Cat({0x5B}, Cat(Le32(0), Le32(0xFFFFFFFF))), 0x28,
+         "boot ROM v1: read-back of 0xffffffff bytes is beyond the phone's 0x00001000"},
+        {Cat({0x30}, Cat(Le32(0x100), Le32(0x1001))), 0x28,
+         "boot ROM v1: read-back of 0x00001001 bytes is beyond the phone's 0x00001000"},
+        {Cat({0x5A}, Cat(Be32(0), Be32(0x1001))), 0x2C,
+         "boot ROM v1: image of 0x00001001 bytes is beyond the phone's 0x00001000"},
+    };
+    for (const Case &c : cases) {
+        BootRomV1Phone::Behaviour behaviour;
+        behaviour.largestImage = 0x1000;
+        BootRomV1Phone phone(behaviour);
+        RecordingLink link;
+        Feed(phone, link, c.request);
+        EXPECT_EQ(link.Take(), (Bytes{0xA5, c.answer}));
+        ASSERT_EQ(link.journal.Violations().size(), 1u);
+        EXPECT_EQ(link.journal.Violations()[0], c.violation);
+        // The phone is ready for the next start, and a size it holds is taken.
+        Feed(phone, link, {0x5A});
+        Feed(phone, link, Cat(Be32(0), Be32(0x1000)));
+        EXPECT_EQ(link.Take(), (Bytes{0xA5, 0x26}));
+        EXPECT_EQ(link.journal.Violations().size(), 1u);
+    }
+    BootRomV1Phone phone;
+    RecordingLink link;
+    Feed(phone, link, Cat({0x5B}, Cat(Le32(0), Le32(64u << 20))));
+    EXPECT_EQ(link.Take().size(), 2u);
+    EXPECT_TRUE(link.journal.Violations().empty());
+}
+
 TEST(BootRomV1PhoneTest, RefusesWrongSectorSumWithResend) {
     BootRomV1Phone phone;
     RecordingLink link;

@@ -51,6 +51,7 @@ public:
     // Read-back with spare: each page of data is followed by its spare bytes.
     static constexpr uint32_t kPageSize = 2048;
     static constexpr uint32_t kSpareSize = 64;
+    static constexpr uint32_t kLargestImage = 64u << 20;
 
     struct Behaviour {
         // The first wake-ups answered with notReadyByte instead of 0xA5.
@@ -89,6 +90,9 @@ public:
         // The host's line rate as the phone's side of the line reads it; when
         // set, every start after a speed change is checked against it.
         std::function<uint32_t()> lineRate;
+        // The most the phone takes or reads back in one go: a host's size
+        // beyond it is a violation, refused before anything is allocated.
+        uint32_t largestImage = kLargestImage;
         // A driver of this many bytes comes first (0: none); with
         // driverSpeedChange the phone then sends strayBeforeSpeedReq and 0x91
         // and takes the speed code.

@@ -3,7 +3,8 @@
 // (--com-dir DIR, --port N, repeatable, the last one counts for a program with
 // one phone) and the extras each program declares as data. Anything else, a
 // value missing or out of range, no COM folder or no port: the usage text on
-// stderr and false.
+// stderr and false. --help (or -h) prints the usage on stdout and gives false
+// too; RefusedStatus() then tells the exit code.
 
 #include <functional>
 #include <string>
@@ -34,6 +35,10 @@ public:
     // More options, which may write to Ports().
     void Declare(std::vector<ProgramOption> extras);
     bool Parse(int argc, const char *const *argv);
+    // The exit code after Parse gave false: 0 for --help, else the usage
+    // code.
+    int RefusedStatus() const;
+    bool HelpAsked() const { return help_; }
 
     const std::string &ComDir() const { return comDir_; }
     // Every port asked for, in order; the extras may add some.
@@ -49,6 +54,7 @@ private:
     std::vector<ProgramOption> options_;
     std::string comDir_;
     std::vector<int> ports_;
+    bool help_ = false;
 };
 
 } // namespace vrdn::phonesim
