@@ -138,6 +138,33 @@ TEST_F(CalmiraWindow, TheLinkOpensAFileAndCancelKeepsIt) {
     EXPECT_EQ(dialog.Core().sNewCalibMeasVer3.bytes, record);
 }
 
+// A name that is not UTF-8 keeps its bytes from the chooser through the path
+// line to the next read of the file.
+TEST_F(CalmiraWindow, ALatin1FileNameIsReadAgainAfterTheLittleEndianTick) {
+    const std::string path = dir.WriteFile("caf\xe9.bin", Pattern(1064)).string();
+    OpenThroughTheLink(path);
+    EXPECT_EQ(List().model()->rowCount(), 874);
+    EXPECT_EQ(dialog.Core().filePath, path);
+    QTest::mouseClick(Control<QCheckBox>(1020), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(dialog.Core().littleEndian, 1);
+    EXPECT_EQ(dialog.Core().filePath, path);
+    EXPECT_TRUE(Text(1002).endsWith("done.\nRf version 3 file. Double click 'Dec Value' to edit."))
+        << Text(1002).toStdString();
+    EXPECT_EQ(List().model()->rowCount(), 874);
+    EXPECT_EQ(dialog.windowTitle().toStdString().substr(0, 16), "Calmira file : c");
+}
+
+// Template 102: caption, system menu, minimise box, modal frame; no maximise box.
+TEST_F(CalmiraWindow, TheWindowHasCaptionSystemMenuAndMinimiseBox) {
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
 TEST_F(CalmiraWindow, ADoubleClickedDecValueIsWrittenBack) {
     OpenThroughTheLink(dir.WriteFile("x.bin", Pattern(1064)).string());
     CellEdit *edit = EditDecValue(0);
