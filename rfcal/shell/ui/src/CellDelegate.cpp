@@ -4,10 +4,8 @@
 
 #include "calmira_ui/CellEdit.h"
 #include "calmira_ui/CellListCtrl.h"
-#include "calmira_ui/CellListModel.h"
 #include "rfcal/CellLayout.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QStyleOptionViewItem>
 #include <qdrawutil.h>

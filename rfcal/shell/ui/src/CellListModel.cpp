@@ -4,6 +4,7 @@
 #include "rfcal/CellListRules.h"
 #include "rfcal/CellMessages.h"
 
+#include <algorithm>
 #include <string>
 
 namespace rfcal::ui {
@@ -62,8 +63,9 @@ Qt::ItemFlags CellListModel::flags(const QModelIndex &index) const {
         return Qt::NoItemFlags;
     }
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    // Not selected: the selection itself asks for the flags.
     CellInfo info;
-    FillCellInfo(info, index.row(), index.column(), selected_ && selected_(index.row(), index.column()));
+    FillCellInfo(info, index.row(), index.column(), false);
     if (info.editable) {
         flags |= Qt::ItemIsEditable;
     }

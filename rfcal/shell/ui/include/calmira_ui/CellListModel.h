@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace rfcal::ui {
