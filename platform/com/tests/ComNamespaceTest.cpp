@@ -187,10 +187,14 @@ TEST(ComNamespaceTest, DescriptionsThatAreNoRegularFileAreIgnoredWithoutBlocking
         return std::make_pair(ComNamespace::List(), named);
     });
     if (listing.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-        // Release the blocked open so the test ends with its failure.
-        const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        listing.wait();
-        close(writer);
+        // Release every blocked open (a writer that comes and goes) so the
+        // test ends with its failure.
+        do {
+            const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) {
+                close(writer);
+            }
+        } while (listing.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready);
         FAIL() << "the listing blocked on a FIFO description";
     }
     const auto [entries, named] = listing.get();
