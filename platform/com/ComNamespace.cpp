@@ -219,8 +219,9 @@ std::vector<ComNamespace::Entry> ComNamespace::List() {
         }
         std::string device;
         if (const auto st = CharDeviceOf(entry, &device)) {
-            entries.push_back(
-                {number, device, DescriptionOf(context, entry, st->st_rdev, kMaxDescription, false), st->st_rdev});
+            entries.push_back({number, device,
+                               DescriptionOf(context, entry, st->st_rdev, kMaxDescription, false),
+                               st->st_rdev});
         }
     });
     std::sort(entries.begin(), entries.end(),

@@ -2,12 +2,12 @@
 // A USB tree in memory that answers the scan's queries, can fail each one,
 // and keeps the list of queries it was asked.
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include <cstdint>
 #include "UsbTreeSource.h"
 
 namespace vrdn::sendrill::testing {

@@ -107,8 +107,10 @@ TEST(CalmiraProgram, OutputThatIsTheInputIsRefusedAndTheInputKept) {
     fs::create_hard_link(in, dir / "hard.bin");
     const std::vector<std::pair<std::string, std::string>> outputs{
         {in.string(), "Error: the output file '" + in.string() + "' is the input file\n"},
-        {(dir / "alias.bin").string(), "Error: the output file '" + (dir / "alias.bin").string() + "' is the input file\n"},
-        {(dir / "hard.bin").string(), "Error: the output file '" + (dir / "hard.bin").string() + "' is the input file\n"},
+        {(dir / "alias.bin").string(),
+         "Error: the output file '" + (dir / "alias.bin").string() + "' is the input file\n"},
+        {(dir / "hard.bin").string(),
+         "Error: the output file '" + (dir / "hard.bin").string() + "' is the input file\n"},
         {(dir.Path() / "." / "v3.bin").string(),
          "Error: the output file '" + (dir.Path() / "." / "v3.bin").string() + "' is the input file\n"},
     };

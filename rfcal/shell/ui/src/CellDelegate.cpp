@@ -223,7 +223,8 @@ void CellDelegate::DrawCellText(QPainter *painter, const CellInfo &info, const C
         }
     }
     const CellPaintState state = list_->PaintState();
-    if (state.cellFocus && info.column == state.focusColumn && state.hasFocus && info.row == list_->GetFocusedRow()) {
+    if (state.cellFocus && info.column == state.focusColumn && state.hasFocus &&
+        info.row == list_->GetFocusedRow()) {
         // A dotted frame on the cell's edge; the style's focus frame would tint the whole cell.
         painter->setPen(QPen(TextColour(info, info.noSelect), 1, Qt::DotLine));
         painter->setBrush(Qt::NoBrush);

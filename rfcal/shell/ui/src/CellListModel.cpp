@@ -77,7 +77,7 @@ bool CellListModel::setData(const QModelIndex &index, const QVariant &value, int
         return false;
     }
     std::string typed = value.typeId() == QMetaType::QByteArray ? value.toByteArray().toStdString()
-                                                                 : value.toString().toStdString();
+                                                                : value.toString().toStdString();
     const bool cancel = role == kCancelledEditRole;
     LabelEdit edit{kLvifText, index.row(), index.column(), cancel ? nullptr : typed.data(),
                    static_cast<int>(typed.size())};

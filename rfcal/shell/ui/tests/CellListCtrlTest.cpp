@@ -420,7 +420,8 @@ TEST(CalmiraCellList, TheModelPassesQtsTesterAndTakesEdits) {
     EXPECT_EQ(model.data(model.index(4, 1), Qt::EditRole), QVariant(QString("r4c1")));
     EXPECT_EQ(model.flags(model.index(4, 1)),
               Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren | Qt::ItemIsEditable);
-    EXPECT_EQ(model.flags(model.index(4, 0)), Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren);
+    EXPECT_EQ(model.flags(model.index(4, 0)),
+              Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren);
     EXPECT_EQ(model.ColumnAlignment(1), 2);
     EXPECT_EQ(model.ColumnAlignment(2), 1);
 
