@@ -4,6 +4,7 @@
 #include "calmira_ui/CellListCtrl.h"
 #include "vrdn/testing/TempDir.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -152,6 +153,25 @@ TEST_F(CalmiraWindow, ALatin1FileNameIsReadAgainAfterTheLittleEndianTick) {
         << Text(1002).toStdString();
     EXPECT_EQ(List().model()->rowCount(), 874);
     EXPECT_EQ(dialog.windowTitle().toStdString().substr(0, 16), "Calmira file : c");
+}
+
+// The list's model under Qt's model tester through a read, an edit, a
+// conversion and a second read.
+TEST_F(CalmiraWindow, TheListModelPassesQtsTesterWithTheDialogAnswering) {
+    QAbstractItemModelTester tester(List().model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    OpenThroughTheLink(dir.WriteFile("x.bin", Pattern(1064)).string());
+    EXPECT_EQ(List().model()->rowCount(), 874);
+    EXPECT_EQ(List().model()->flags(List().model()->index(3, 1)) & Qt::ItemIsEditable, Qt::ItemIsEditable);
+    EXPECT_EQ(List().model()->flags(List().model()->index(3, 2)) & Qt::ItemIsEditable, Qt::NoItemFlags);
+    CellEdit *edit = EditDecValue(0);
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, "-3");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(Cell(0, 2), "0xFD");
+    QTest::mouseClick(Control(1013), Qt::LeftButton);
+    EXPECT_EQ(List().model()->rowCount(), 908);
+    OpenThroughTheLink(dir.WriteFile("y.bin", Pattern(168)).string());
+    EXPECT_EQ(List().model()->rowCount(), 104);
 }
 
 // Template 102: caption, system menu, minimise box, modal frame; no maximise box.
