@@ -6,7 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
-#include <fstream>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,12 +30,38 @@ std::string ParentOf(const std::string &path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Reads at most limit bytes of the line, so a long file never sizes memory.
-std::string FirstLine(const std::string &file, size_t limit) {
-    std::ifstream in(file, std::ios::binary);
-    std::string line(limit + 1, '\0');
-    in.read(line.data(), static_cast<std::streamsize>(line.size()));
-    line.resize(static_cast<size_t>(in.gcount()));
+// The first line of a description file, at most limit bytes of it, so a
+// long file never sizes memory; nullopt when it is no regular file or cannot
+// be read. The open never blocks: a FIFO or a device there is no description.
+std::optional<std::string> FirstLine(const std::string &file, size_t limit) {
+    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat st {};
+    std::string line;
+    bool readable = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (readable) {
+        line.resize(limit + 1);
+        size_t got = 0;
+        while (got < line.size()) {
+            const ssize_t n = read(fd, line.data() + got, line.size() - got);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                readable = false;
+            }
+            if (n <= 0) {
+                break;
+            }
+            got += static_cast<size_t>(n);
+        }
+        line.resize(got);
+    }
+    if (close(fd) != 0 || !readable) {
+        return std::nullopt;
+    }
     line.resize(std::min(line.find('\n'), line.size()));
     if (!line.empty() && line.back() == '\r') {
         line.pop_back();
@@ -53,15 +79,18 @@ std::string Cut(std::string text, size_t limit) {
     return text;
 }
 
-std::string DescriptionOf(udev *context, const std::string &entry, dev_t devnum, size_t limit) {
+// keepEmpty: a description file holding an empty first line is the empty
+// description rather than a missing one.
+std::string DescriptionOf(udev *context, const std::string &entry, dev_t devnum, size_t limit,
+                          bool keepEmpty) {
     const auto device = detail::UdevCharDevice(context, devnum);
     std::string text = detail::UdevProperty(device.get(), kDescriptionProperty);
     if (!text.empty()) {
         return Cut(text, limit);
     }
-    text = FirstLine(entry + kDescSuffix, limit);
-    if (!text.empty()) {
-        return text;
+    const auto line = FirstLine(entry + kDescSuffix, limit);
+    if (line && (!line->empty() || keepEmpty)) {
+        return *line;
     }
     text = detail::UdevProperty(device.get(), kModelFromDatabase);
     if (text.empty()) {
@@ -190,8 +219,9 @@ std::vector<ComNamespace::Entry> ComNamespace::List() {
         }
         std::string device;
         if (const auto st = CharDeviceOf(entry, &device)) {
-            entries.push_back(
-                {number, device, DescriptionOf(context, entry, st->st_rdev, kMaxDescription), st->st_rdev});
+            entries.push_back({number, device,
+                               DescriptionOf(context, entry, st->st_rdev, kMaxDescription, false),
+                               st->st_rdev});
         }
     });
     std::sort(entries.begin(), entries.end(),
@@ -205,7 +235,7 @@ std::vector<ComNamespace::NamedEntry> ComNamespace::ListNamed(int *error) {
         NamedEntry named{name, false, {}};
         if (const auto st = CharDeviceOf(entry, nullptr)) {
             named.present = true;
-            named.description = DescriptionOf(context, entry, st->st_rdev, kMaxRawDescription);
+            named.description = DescriptionOf(context, entry, st->st_rdev, kMaxRawDescription, true);
         }
         entries.push_back(std::move(named));
     });

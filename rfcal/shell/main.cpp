@@ -4,7 +4,7 @@
 #include "rfcal/CommandLine.h"
 
 #ifdef CALMIRA_WITH_EDITOR
-#include "rfcal/EditorEntry.h"
+#include "calmira_ui/EditorEntry.h"
 #endif
 
 #include <cstdio>

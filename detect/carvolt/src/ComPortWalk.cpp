@@ -39,10 +39,10 @@ std::optional<std::vector<ComPortWalk::Port>> ComPortWalk::Ports() {
             continue;
         }
         // A description that does not decode or does not fit is a failed
-        // read: the port is seen, but does not match. None is never empty.
+        // read: the port is seen, but does not match. The empty one is a
+        // leading part of the reference text and matches.
         const auto description = PortText::Decode(entry.description);
-        const bool matches =
-            description && !entry.description.empty() && PortText::DescriptionMatches(*description);
+        const bool matches = description && PortText::DescriptionMatches(*description);
         named.push_back({entry.name, {*number, matches}});
     }
     std::sort(named.begin(), named.end(), [](const Named &a, const Named &b) {

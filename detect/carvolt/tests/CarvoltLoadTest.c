@@ -124,6 +124,7 @@ static void Descriptions(void) {
         {"veradyne usb to serial", 0},
         {"Veradyne USB to Serial\t", 0},
         {"USB to Serial", 0},
+        {"", 1},                 /* a .desc of just a line end */
         {NULL, 0},               /* no .desc: "Serial Port" */
         {"Veradyne\xc3\xa9", 0}, /* not text in the C locale */
     };

@@ -2,15 +2,6 @@
 
 namespace vrdn::sendrill::testing {
 
-std::uint16_t TestIds::OtherVendor() {
-    for (const std::uint16_t candidate : {0x1111, 0x2222, 0x3333}) {
-        if (candidate != VendorA() && candidate != VendorB()) {
-            return candidate;
-        }
-    }
-    return 0;
-}
-
 FakeUsbTree::Port FakeUsbTree::Device(std::uint16_t vendor, std::uint16_t product) {
     Port port;
     port.connection = {UsbConnection::kDeviceConnected, false, 18, vendor, product};

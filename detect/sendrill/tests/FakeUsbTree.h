@@ -2,25 +2,25 @@
 // A USB tree in memory that answers the scan's queries, can fail each one,
 // and keeps the list of queries it was asked.
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "TargetUsbIds.h"
 #include "UsbTreeSource.h"
 
 namespace vrdn::sendrill::testing {
 
-// Ids from the compiled table, and ones that are surely not in it.
+// The ids the tests' build of Sendrill is configured with (vendor A with
+// product A, vendor B with products B1 and B2), and one that is none of them.
 struct TestIds {
-    static std::uint16_t VendorA() { return static_cast<std::uint16_t>(TargetUsbIds[0]); }
-    static std::uint16_t ProductA() { return static_cast<std::uint16_t>(TargetUsbIds[1]); }
-    static std::uint16_t VendorB() { return static_cast<std::uint16_t>(TargetUsbIds[2]); }
-    static std::uint16_t ProductB1() { return static_cast<std::uint16_t>(TargetUsbIds[3]); }
-    static std::uint16_t ProductB2() { return static_cast<std::uint16_t>(TargetUsbIds[4]); }
-    // A vendor id that is neither A nor B.
-    static std::uint16_t OtherVendor();
+    static constexpr std::uint16_t VendorA() { return 0x1A2B; }
+    static constexpr std::uint16_t ProductA() { return 0x3C4D; }
+    static constexpr std::uint16_t VendorB() { return 0x5E6F; }
+    static constexpr std::uint16_t ProductB1() { return 0x7A01; }
+    static constexpr std::uint16_t ProductB2() { return 0x7A02; }
+    static constexpr std::uint16_t OtherVendor() { return 0x1111; }
 };
 
 class FakeUsbTree : public UsbTreeSource {

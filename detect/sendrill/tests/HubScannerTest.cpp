@@ -47,6 +47,28 @@ TEST(HubScannerTest, EachPairOfTheTableIsAPhone) {
     EXPECT_EQ(0, HubScanner(tree).ScanHostControllers());
 }
 
+// Only the three configured pairs are phones; a vendor with the other
+// vendor's product, or ids swapped, is not.
+TEST(HubScannerTest, TargetIdsArePairs) {
+    const struct {
+        std::uint16_t vendor;
+        std::uint16_t product;
+        bool target;
+    } cases[] = {
+        {0x1A2B, 0x3C4D, true},  {0x5E6F, 0x7A02, true},  {0x5E6F, 0x7A01, true},  {0x1A2B, 0x7A01, false},
+        {0x1A2B, 0x7A02, false}, {0x5E6F, 0x3C4D, false}, {0x3C4D, 0x1A2B, false}, {0x7A01, 0x5E6F, false},
+        {0x1111, 0x3C4D, false}, {0x1A2B, 0x0000, false}, {0x0000, 0x0000, false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.target, HubScanner::IsTarget(c.vendor, c.product))
+            << std::hex << c.vendor << ":" << c.product;
+        FakeUsbTree tree;
+        AddController(tree, 0, 1);
+        tree.hubs["r0"].ports[1] = FakeUsbTree::Device(c.vendor, c.product);
+        EXPECT_EQ(c.target ? 1 : 0, HubScanner(tree).ScanHostControllers()) << std::hex << c.vendor;
+    }
+}
+
 TEST(HubScannerTest, PhoneBehindTwoHubsIsFound) {
     FakeUsbTree tree;
     AddController(tree, 0, 4);

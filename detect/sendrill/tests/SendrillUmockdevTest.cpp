@@ -12,7 +12,6 @@
 #include <umockdev.h>
 #include <unistd.h>
 
-#include "TargetUsbIds.h"
 #include "vrdn/testing/ProgramRun.h"
 
 namespace {
@@ -43,12 +42,6 @@ __attribute__((constructor)) void UnderUmockdev(int, char **argv, char **) {
 constexpr const char *kRootHub = "/devices/pci0000:00/0000:00:14.0/usb1";
 constexpr const char *kPhone = "/devices/pci0000:00/0000:00:14.0/usb1/1-2";
 
-std::string Hex4(std::uint32_t value) {
-    char text[8];
-    std::snprintf(text, sizeof(text), "%04x", value & 0xFFFF);
-    return text;
-}
-
 class SendrillUmockdevTest : public ::testing::Test {
 protected:
     SendrillUmockdevTest() : testbed_(umockdev_testbed_new()) {
@@ -63,11 +56,11 @@ protected:
         ASSERT_TRUE(umockdev_testbed_add_from_string(testbed_, record.c_str(), &error))
             << (error ? error->message : "");
     }
+    // Vendor A 1a2b with product A 3c4d, as the tests' build is configured;
+    // the descriptor holds them least significant byte first.
     void AddPhone() {
-        const auto &ids = vrdn::sendrill::TargetUsbIds;
         Add(std::string("P: ") + kPhone + "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\nA: bDeviceClass=00\n" +
-            "A: idVendor=" + Hex4(ids[0]) + "\nA: idProduct=" + Hex4(ids[1]) +
-            "\nH: descriptors=1201000200000040" + Hex4(ids[0]) + Hex4(ids[1]) + "0100\n");
+            "A: idVendor=1a2b\nA: idProduct=3c4d\nH: descriptors=12010002000000402b1a4d3c0100\n");
     }
     vrdn::testing::ProgramResult Run(const std::string &seconds) {
         vrdn::testing::RunOptions options;

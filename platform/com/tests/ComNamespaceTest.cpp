@@ -4,11 +4,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <stdlib.h>
+#include <string>
+#include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "vrdn/platform/com_namespace.h"
 #include "vrdn/testing/ScopedEnv.h"
@@ -160,6 +166,83 @@ TEST(ComNamespaceTest, NamedListingTellsAMissingFolderFromAnUnreadableOne) {
     vrdn::testing::ScopedEnv env("VRDN_COM_DIR", file.string());
     EXPECT_TRUE(ComNamespace::ListNamed(&error).empty());
     EXPECT_EQ(ENOTDIR, error);
+}
+
+// A description that is no regular file (a FIFO, a folder) is no description;
+// the listing neither blocks on it nor fails.
+TEST(ComNamespaceTest, DescriptionsThatAreNoRegularFileAreIgnoredWithoutBlocking) {
+    vrdn::testing::TempDir dir;
+    vrdn::testing::ScopedEnv env("VRDN_COM_DIR", dir.Path().string());
+    Pty pty;
+    std::filesystem::create_symlink(pty.Path(), dir / "COM2");
+    std::filesystem::create_symlink(pty.Path(), dir / "COM4");
+    const std::string fifo = (dir / "COM2.desc").string();
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    std::filesystem::create_directory(dir / "COM4.desc");
+
+    auto listing = std::async(std::launch::async, [] {
+        int error = -1;
+        auto named = ComNamespace::ListNamed(&error);
+        std::sort(named.begin(), named.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
+        return std::make_pair(ComNamespace::List(), named);
+    });
+    if (listing.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Release every blocked open (a writer that comes and goes) so the
+        // test ends with its failure.
+        do {
+            const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) {
+                close(writer);
+            }
+        } while (listing.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready);
+        FAIL() << "the listing blocked on a FIFO description";
+    }
+    const auto [entries, named] = listing.get();
+    ASSERT_EQ(2u, entries.size());
+    EXPECT_EQ("Serial Port", entries[0].description);
+    EXPECT_EQ("Serial Port", entries[1].description);
+    ASSERT_EQ(4u, named.size());
+    EXPECT_EQ("COM2", named[0].name);
+    EXPECT_EQ("Serial Port", named[0].description);
+    EXPECT_EQ("COM4", named[2].name);
+    EXPECT_EQ("Serial Port", named[2].description);
+}
+
+// An empty first line: the named listing keeps it empty, the numbered one
+// (shown to users) falls back as for a missing file.
+TEST(ComNamespaceTest, EmptyDescriptionLineIsEmptyOnlyInTheNamedListing) {
+    vrdn::testing::TempDir dir;
+    vrdn::testing::ScopedEnv env("VRDN_COM_DIR", dir.Path().string());
+    Pty pty;
+    const std::tuple<std::string, std::string, std::string> cases[] = {
+        {"COM1", "\n", ""},
+        {"COM2", "\r\nsecond line\n", ""},
+        {"COM3", "", ""},
+        {"COM4", "-", "Serial Port"}, // no description file at all
+    };
+    for (const auto &[name, content, named] : cases) {
+        std::filesystem::create_symlink(pty.Path(), dir / name);
+        if (content != "-") {
+            dir.WriteFile(name + ".desc", content);
+        }
+    }
+    const auto entries = ComNamespace::List();
+    ASSERT_EQ(4u, entries.size());
+    for (const auto &entry : entries) {
+        EXPECT_EQ("Serial Port", entry.description) << entry.number;
+    }
+    int error = -1;
+    auto listed = ComNamespace::ListNamed(&error);
+    std::sort(listed.begin(), listed.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const auto &entry : listed) {
+        if (entry.present) {
+            got.emplace_back(entry.name, entry.description);
+        }
+    }
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"COM1", ""}, {"COM2", ""}, {"COM3", ""}, {"COM4", "Serial Port"}};
+    EXPECT_EQ(expected, got);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Runs the built program with no display in its environment.
@@ -97,6 +98,28 @@ TEST(CalmiraProgram, UnwritableOutputFails) {
     const ProgramRun run = RunCalmira(dir, {in.string(), "c3t5", (dir / "no/such/folder/out.bin").string()});
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_NE(run.output.find("Could not open bin file."), std::string::npos) << run.output;
+}
+
+TEST(CalmiraProgram, OutputThatIsTheInputIsRefusedAndTheInputKept) {
+    TempDir dir;
+    const fs::path in = dir.WriteFile("v3.bin", Version3File());
+    fs::create_symlink(in, dir / "alias.bin");
+    fs::create_hard_link(in, dir / "hard.bin");
+    const std::vector<std::pair<std::string, std::string>> outputs{
+        {in.string(), "Error: the output file '" + in.string() + "' is the input file\n"},
+        {(dir / "alias.bin").string(),
+         "Error: the output file '" + (dir / "alias.bin").string() + "' is the input file\n"},
+        {(dir / "hard.bin").string(),
+         "Error: the output file '" + (dir / "hard.bin").string() + "' is the input file\n"},
+        {(dir.Path() / "." / "v3.bin").string(),
+         "Error: the output file '" + (dir.Path() / "." / "v3.bin").string() + "' is the input file\n"},
+    };
+    for (const auto &[output, message] : outputs) {
+        const ProgramRun run = RunCalmira(dir, {in.string(), "c3t5", output});
+        EXPECT_EQ(run.exitStatus, 1) << output;
+        EXPECT_EQ(run.output, message);
+        EXPECT_EQ(TempDir::ReadFile(in), Version3File()) << output;
+    }
 }
 
 // Any other line opens the editor, which says it needs a display when

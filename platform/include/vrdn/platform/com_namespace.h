@@ -39,7 +39,8 @@ public:
     struct NamedEntry {
         std::string name;
         bool present = false;    // resolves to a character device
-        std::string description; // present entries only, never empty; at most kMaxRawDescription bytes
+        std::string description; // present entries only; empty only for an empty COMn.desc line; at most
+                                 // kMaxRawDescription bytes
     };
 
     // VRDN_COM_DIR when set and not empty, else /dev/vrdn.

@@ -7,9 +7,11 @@
 #include "calmira_ui/CommandEvent.h"
 #include "calmira_ui/DialogUnits.h"
 #include "calmira_ui/Hyperlink.h"
+#include "calmira_ui/ResourceStrings.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -66,6 +68,9 @@ QLabel *BorderedLabel(const char *text, QWidget *parent) {
 CalFileDlgWidget::CalFileDlgWidget(FileChooser &files, MessageSink &messages, QWidget *parent)
     : QDialog(parent), files_(files), messages_(messages),
       core_(std::make_unique<CalFileDlg>(static_cast<CalFileView *>(this))) {
+    // Caption, system menu and minimise box; the fixed size leaves no maximise box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle("Calmira file");
     setFixedSize(FromDialogUnits(0, 0, 377, 355).size());
     UseTemplateFont(*this);
@@ -128,12 +133,15 @@ void CalFileDlgWidget::CreateControls() {
 void CalFileDlgWidget::OnInitDialog() {
     // No system menu to extend here: the About entry is in the context menu.
     setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *separator = new QAction(this);
-    separator->setSeparator(true);
-    addAction(separator);
-    auto *about = new QAction(kAboutMenuText, this);
-    connect(about, &QAction::triggered, this, [this] { OnSysCommand(kIdmAboutBox); });
-    addAction(about);
+    const QString aboutText = ResourceString(kIdsAboutBox);
+    if (!aboutText.isEmpty()) {
+        auto *separator = new QAction(this);
+        separator->setSeparator(true);
+        addAction(separator);
+        auto *about = new QAction(aboutText, this);
+        connect(about, &QAction::triggered, this, [this] { OnSysCommand(kIdmAboutBox); });
+        addAction(about);
+    }
     setWindowIcon(AppIcon());
     MakeDlgItemHyperlink(this, kPathId);
 
@@ -194,8 +202,12 @@ void CalFileDlgWidget::keyPressEvent(QKeyEvent *event) {
 }
 
 void CalFileDlgWidget::ShowControls(const ControlValues &values) {
-    path_->setText(QString::fromStdString(values.filePath));
-    feedback_->setText(QString::fromStdString(values.feedback));
+    // The labels only show the texts; their bytes are kept as they came, so
+    // a file name in any 8-bit encoding reaches the next read unchanged.
+    pathBytes_ = values.filePath;
+    feedbackBytes_ = values.feedback;
+    path_->setText(QFile::decodeName(QByteArray::fromStdString(values.filePath)));
+    feedback_->setText(QString::fromLocal8Bit(QByteArray::fromStdString(values.feedback)));
     littleEndian_->setChecked(values.littleEndian != 0);
     // Painted at once, so the dots of a read grow while it runs.
     path_->repaint();
@@ -203,8 +215,7 @@ void CalFileDlgWidget::ShowControls(const ControlValues &values) {
 }
 
 ControlValues CalFileDlgWidget::ReadControls() {
-    return ControlValues{path_->text().toStdString(), feedback_->text().toStdString(),
-                         littleEndian_->isChecked() ? 1 : 0};
+    return ControlValues{pathBytes_, feedbackBytes_, littleEndian_->isChecked() ? 1 : 0};
 }
 
 void CalFileDlgWidget::SetFieldCount(std::size_t count) {
@@ -218,7 +229,9 @@ std::string CalFileDlgWidget::ChooseSaveFile() { return files_.ChooseSaveFile(th
 
 std::optional<std::string> CalFileDlgWidget::ChooseOpenFile() { return files_.ChooseOpenFile(this); }
 
-void CalFileDlgWidget::SetTitle(const std::string &title) { setWindowTitle(QString::fromStdString(title)); }
+void CalFileDlgWidget::SetTitle(const std::string &title) {
+    setWindowTitle(QFile::decodeName(QByteArray::fromStdString(title)));
+}
 
 void CalFileDlgWidget::CopyToClipboard(const std::string &text) {
     QGuiApplication::clipboard()->setText(

@@ -14,15 +14,14 @@ constexpr int kKeyEscape = 27;
 
 } // namespace
 
-CellEdit::CellEdit(CellListCtrl *list, int row, int column, const std::string &text, bool endOnKillFocus)
-    : QLineEdit(list->viewport()), list_(list), row_(row), column_(column), initText_(text),
-      endOnKillFocus_(endOnKillFocus) {}
+CellEdit::CellEdit(CellListCtrl *list, QWidget *parent, int row, int column, bool endOnKillFocus)
+    : QLineEdit(parent), list_(list), row_(row), column_(column), endOnKillFocus_(endOnKillFocus) {}
 
-void CellEdit::Create(int alignment) {
+void CellEdit::Create(int alignment, const std::string &text) {
     setFont(list_->font());
     setFrame(true);
     setAlignment(CellAlignment(alignment));
-    setText(QString::fromStdString(initText_));
+    setText(QString::fromStdString(text));
     show();
     setFocus(Qt::OtherFocusReason);
     selectAll();

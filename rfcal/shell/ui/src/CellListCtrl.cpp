@@ -3,8 +3,10 @@
 #include "calmira_ui/CellDelegate.h"
 #include "calmira_ui/CellEdit.h"
 #include "calmira_ui/CellListModel.h"
+#include "calmira_ui/ResourceStrings.h"
 #include "rfcal/CellListRules.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -22,10 +24,11 @@ constexpr int kRowPadding = 4; // rows as tight as a report list's, not a table'
 } // namespace
 
 CellListCtrl::CellListCtrl(CellListParent *cellParent, QWidget *parent)
-    : QTableView(parent), cellParent_(cellParent), model_(new CellListModel(this)),
-      cellInfo_(std::make_unique<CellInfo>()) {
+    : QTableView(parent), cellParent_(cellParent), model_(new CellListModel(cellParent, this)),
+      delegate_(new CellDelegate(this)), cellInfo_(std::make_unique<CellInfo>()) {
+    model_->SetSelectionQuery([this](int row, int column) { return IsCellSelected(row, column); });
     setModel(model_);
-    setItemDelegate(new CellDelegate(this));
+    setItemDelegate(delegate_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setShowGrid(true);
@@ -75,6 +78,13 @@ int CellListCtrl::GetItemCount() const { return model_->rowCount(); }
 
 int CellListCtrl::GetColumnCount() const { return model_->columnCount(); }
 
+void CellListCtrl::SetImageList(const CellImageList *images) {
+    images_ = images;
+    model_->SetImageList(images);
+}
+
+void CellListCtrl::SetEmptyText(unsigned resourceId) { emptyText_ = ResourceString(resourceId); }
+
 void CellListCtrl::SetEndEditOnKillFocus(bool on) {
     endEditOnKillFocus_ = on;
     if (activeEdit_) {
@@ -83,14 +93,7 @@ void CellListCtrl::SetEndEditOnKillFocus(bool on) {
 }
 
 CellInfo *CellListCtrl::GetCellInfo(int row, int column) {
-    cellInfo_->Reset();
-    cellInfo_->row = row;
-    cellInfo_->column = column;
-    cellInfo_->selected = IsCellSelected(row, column);
-    cellInfo_->hot = false; // hot tracking is refused, so there is no hot item
-    cellInfo_->imageList = images_;
-    cellInfo_->format = static_cast<std::uint32_t>(GetColumnAlignment(column)) | kDtCellText;
-    cellParent_->OnGetCellInfo(*cellInfo_);
+    model_->FillCellInfo(*cellInfo_, row, column, IsCellSelected(row, column));
     return cellInfo_.get();
 }
 
@@ -155,6 +158,37 @@ bool CellListCtrl::GetCellProgressRect(const CellInfo &info, bool inner, CellRec
     ImageSize size;
     return GetCellRect(info.row, info.column, cell) &&
            CellProgressRect(info, cell, ImageSizeOf(info, size), inner, rect);
+}
+
+bool CellListCtrl::GetCellTextRect(int row, int column, CellRect &rect) {
+    if (!GetCellRect(row, column, rect)) {
+        return false;
+    }
+    rect = GetCellTextRect(*GetCellInfo(row, column));
+    return true;
+}
+
+bool CellListCtrl::GetCellCheckRect(int row, int column, bool inner, CellRect &rect) {
+    CellRect cell;
+    return GetCellRect(row, column, cell) && GetCellCheckRect(*GetCellInfo(row, column), inner, rect);
+}
+
+bool CellListCtrl::GetCellImageRect(int row, int column, bool inner, CellRect &rect) {
+    CellRect cell;
+    return GetCellRect(row, column, cell) && GetCellImageRect(*GetCellInfo(row, column), inner, rect);
+}
+
+bool CellListCtrl::GetCellProgressRect(int row, int column, bool inner, CellRect &rect) {
+    CellRect cell;
+    return GetCellRect(row, column, cell) && GetCellProgressRect(*GetCellInfo(row, column), inner, rect);
+}
+
+int CellListCtrl::GetProgressFillWidth(const CellInfo &info, const CellRect &bar) const {
+    return ProgressFillWidth(info, bar);
+}
+
+CellPaintState CellListCtrl::PaintState() const {
+    return CellPaintState{cellFocus_, focusColumn_, hasFocus(), -1, IsFullRowSelect()};
 }
 
 bool CellListCtrl::CellHitTest(const QPoint &point, CellHit &hit) {
@@ -249,17 +283,20 @@ void CellListCtrl::EnsureColumnVisible(int column) {
     }
     const int x = columnViewportPosition(column);
     if (x < 0 || x + columnWidth(column) > viewport()->width()) {
-        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + x);
+        // Brings the column's left edge to the view's; a bar that scrolls
+        // per item counts columns, not pixels.
+        QScrollBar *bar = horizontalScrollBar();
+        bar->setValue(horizontalScrollMode() == QAbstractItemView::ScrollPerItem
+                          ? horizontalHeader()->visualIndex(column)
+                          : bar->value() + x);
         viewport()->update();
     }
 }
 
 CellEdit *CellListCtrl::BeginCellEdit(int row, int column) {
-    if (row < 0 || row >= GetItemCount()) {
-        return nullptr;
-    }
-    scrollTo(model_->index(row, std::clamp(column, 0, std::max(GetColumnCount() - 1, 0))));
-    if (column < 0 || column >= GetColumnCount() || columnWidth(column) < kMinEditWidth) {
+    // Every refusal comes before the scroll, which would accept an open edit.
+    if (row < 0 || row >= GetItemCount() || column < 0 || column >= GetColumnCount() ||
+        columnWidth(column) < kMinEditWidth) {
         return nullptr;
     }
     const CellInfo info = *GetCellInfo(row, column);
@@ -270,13 +307,17 @@ CellEdit *CellListCtrl::BeginCellEdit(int row, int column) {
     if (!OfferEditStart(*cellParent_, row, column, text)) {
         return nullptr;
     }
-    const CellRect area = EditRect(GetCellTextRect(info), viewport()->width());
+    const QModelIndex index = model_->index(row, column);
+    scrollTo(index);
     const int alignment = GetColumnAlignment(column);
     EndActiveEdit(false);
-    auto *edit = new CellEdit(this, row, column, text, endEditOnKillFocus_);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    auto *edit = static_cast<CellEdit *>(delegate_->createEditor(viewport(), option, index));
     activeEdit_ = edit;
-    edit->setGeometry(area.left, area.top, area.Width(), area.Height());
-    edit->Create(alignment);
+    delegate_->updateEditorGeometry(edit, option, index);
+    edit->Create(alignment, text);
     return edit;
 }
 
@@ -284,10 +325,8 @@ void CellListCtrl::EndCellEdit(int row, int column, const std::string &text, boo
     activeEdit_ = nullptr;
     lastEndKey_ = key;
     setFocus(Qt::OtherFocusReason);
-    std::string typed = text;
-    LabelEdit edit{kLvifText, row, column, cancel ? nullptr : typed.data(), static_cast<int>(typed.size())};
-    int result = 0;
-    cellParent_->OnEndLabelEdit(edit, &result);
+    model_->setData(model_->index(row, column), QByteArray::fromStdString(text),
+                    cancel ? CellListModel::kCancelledEditRole : Qt::EditRole);
     InvalidateCellText(row, row, column);
 }
 
@@ -395,15 +434,21 @@ bool CellListCtrl::viewportEvent(QEvent *event) {
 }
 
 void CellListCtrl::keyboardSearch(const QString &search) {
+    // Keys typed within the input interval make one text, as a list view
+    // collects them; the search then starts again at the focused row.
+    const bool goesOn = !search.isEmpty() && typedTime_.isValid() &&
+                        typedTime_.elapsed() < QApplication::keyboardInputInterval();
+    typed_ = (goesOn ? typed_ : std::string()) + search.toStdString();
+    typedTime_.start();
+    const int start = GetFocusedRow();
+    int row = -1;
     if (findColumn_ == -2) {
-        QTableView::keyboardSearch(search);
-        return;
+        row = cellParent_->OnFindItem(FindItem{kLvfiString | kLvfiPartial, typed_.c_str(), start});
+    } else {
+        const int column = findColumn_ == -1 ? focusColumn_ : findColumn_;
+        row = FindCellRow(GetItemCount(), start, typed_, [&](int r) { return GetCellInfo(r, column)->text; });
     }
-    const int column = findColumn_ == -1 ? focusColumn_ : findColumn_;
-    const std::string prefix = search.toStdString();
-    const int row = FindCellRow(GetItemCount(), GetFocusedRow(), prefix,
-                                [&](int r) { return GetCellInfo(r, column)->text; });
-    if (row >= 0) {
+    if (row >= 0 && row < GetItemCount()) {
         setCurrentIndex(model_->index(row, std::max(focusColumn_, 0)));
     }
 }

@@ -1,8 +1,11 @@
 #include "calmira_ui/CellListModel.h"
 
 #include "calmira_ui/CellAlignment.h"
-#include "calmira_ui/CellListCtrl.h"
 #include "rfcal/CellListRules.h"
+#include "rfcal/CellMessages.h"
+
+#include <algorithm>
+#include <string>
 
 namespace rfcal::ui {
 namespace {
@@ -12,7 +15,8 @@ constexpr int kTextRequestBytes = 260;
 
 } // namespace
 
-CellListModel::CellListModel(CellListCtrl *list) : QAbstractTableModel(list), list_(list) {}
+CellListModel::CellListModel(CellListParent *cellParent, QObject *parent)
+    : QAbstractTableModel(parent), cellParent_(cellParent) {}
 
 int CellListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : rows_; }
 
@@ -20,21 +24,67 @@ int CellListModel::columnCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : static_cast<int>(columns_.size());
 }
 
+bool CellListModel::InRange(const QModelIndex &index) const {
+    return index.isValid() && index.model() == this && index.row() < rows_ && index.column() < columnCount();
+}
+
+void CellListModel::FillCellInfo(CellInfo &info, int row, int column, bool selected) const {
+    info.Reset();
+    info.row = row;
+    info.column = column;
+    info.selected = selected;
+    info.hot = false; // hot tracking is refused, so there is no hot item
+    info.imageList = images_;
+    info.format = static_cast<std::uint32_t>(ColumnAlignment(column)) | kDtCellText;
+    cellParent_->OnGetCellInfo(info);
+}
+
 QVariant CellListModel::data(const QModelIndex &index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::CheckStateRole)) {
+    if (!InRange(index) || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::CheckStateRole)) {
         return {};
     }
-    const CellInfo *info = list_->GetCellInfo(index.row(), index.column());
+    CellInfo info;
+    FillCellInfo(info, index.row(), index.column(), selected_ && selected_(index.row(), index.column()));
     char text[kTextRequestBytes] = {};
-    DisplayInfo request{role == Qt::DisplayRole ? kLvifText : kLvifImage, text, kTextRequestBytes};
-    FillDisplayInfo(*info, request);
-    if (role == Qt::DisplayRole) {
+    const bool wantsText = role != Qt::CheckStateRole;
+    DisplayInfo request{wantsText ? kLvifText : kLvifImage, text, kTextRequestBytes};
+    FillDisplayInfo(info, request);
+    if (wantsText) {
         return QString::fromUtf8(text);
     }
     if ((request.mask & kLvifState) == 0) {
         return {};
     }
     return request.state == kStateChecked ? Qt::Checked : Qt::Unchecked;
+}
+
+Qt::ItemFlags CellListModel::flags(const QModelIndex &index) const {
+    if (!InRange(index)) {
+        return Qt::NoItemFlags;
+    }
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    // Not selected: the selection itself asks for the flags.
+    CellInfo info;
+    FillCellInfo(info, index.row(), index.column(), false);
+    if (info.editable) {
+        flags |= Qt::ItemIsEditable;
+    }
+    return flags;
+}
+
+bool CellListModel::setData(const QModelIndex &index, const QVariant &value, int role) {
+    if ((role != Qt::EditRole && role != kCancelledEditRole) || !(flags(index) & Qt::ItemIsEditable)) {
+        return false;
+    }
+    std::string typed = value.typeId() == QMetaType::QByteArray ? value.toByteArray().toStdString()
+                                                                : value.toString().toStdString();
+    const bool cancel = role == kCancelledEditRole;
+    LabelEdit edit{kLvifText, index.row(), index.column(), cancel ? nullptr : typed.data(),
+                   static_cast<int>(typed.size())};
+    int result = 0;
+    cellParent_->OnEndLabelEdit(edit, &result); // the list never refuses an edit: the result is not read
+    Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
 }
 
 QVariant CellListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -53,7 +103,7 @@ QVariant CellListModel::headerData(int section, Qt::Orientation orientation, int
 
 void CellListModel::SetRowCount(int count) {
     beginResetModel();
-    rows_ = count;
+    rows_ = std::max(count, 0);
     endResetModel();
 }
 
@@ -65,12 +115,11 @@ void CellListModel::AddColumn(const QString &title, int alignment) {
 }
 
 int CellListModel::ColumnAlignment(int column) const {
-    const QVariant alignment = headerData(column, Qt::Horizontal, Qt::TextAlignmentRole);
-    const auto flags = alignment.value<Qt::Alignment>();
-    if (flags & Qt::AlignHCenter) {
-        return 1;
+    if (column < 0 || column >= columnCount()) {
+        return 0;
     }
-    return flags & Qt::AlignRight ? 2 : 0;
+    const int alignment = columns_[static_cast<std::size_t>(column)].alignment;
+    return alignment == 1 || alignment == 2 ? alignment : 0;
 }
 
 } // namespace rfcal::ui

@@ -1,5 +1,5 @@
 // The interactive editor: the main dialog, run modally until the user quits.
-#include "rfcal/EditorEntry.h"
+#include "calmira_ui/EditorEntry.h"
 
 #include "calmira_ui/AppIcon.h"
 #include "calmira_ui/CalFileDlgWidget.h"

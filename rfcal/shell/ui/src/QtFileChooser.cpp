@@ -2,6 +2,7 @@
 
 #include "calmira_ui/CreatePromptFileDialog.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -23,7 +24,7 @@ std::optional<std::string> QtFileChooser::ChooseOpenFile(QWidget *owner) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return dialog.selectedFiles().first().toStdString();
+    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
 }
 
 std::string QtFileChooser::ChooseSaveFile(QWidget *owner) {
@@ -32,7 +33,7 @@ std::string QtFileChooser::ChooseSaveFile(QWidget *owner) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
-    return dialog.selectedFiles().first().toStdString();
+    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
 }
 
 void QtMessageSink::ShowMessage(QWidget *owner, const std::string &text) {

@@ -4,6 +4,7 @@
 #include "calmira_ui/CellListCtrl.h"
 #include "vrdn/testing/TempDir.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -136,6 +137,52 @@ TEST_F(CalmiraWindow, TheLinkOpensAFileAndCancelKeepsIt) {
     EXPECT_EQ(List().model()->rowCount(), 874);
     EXPECT_EQ(Text(1000).toStdString(), path);
     EXPECT_EQ(dialog.Core().sNewCalibMeasVer3.bytes, record);
+}
+
+// A name that is not UTF-8 keeps its bytes from the chooser through the path
+// line to the next read of the file.
+TEST_F(CalmiraWindow, ALatin1FileNameIsReadAgainAfterTheLittleEndianTick) {
+    const std::string path = dir.WriteFile("caf\xe9.bin", Pattern(1064)).string();
+    OpenThroughTheLink(path);
+    EXPECT_EQ(List().model()->rowCount(), 874);
+    EXPECT_EQ(dialog.Core().filePath, path);
+    QTest::mouseClick(Control<QCheckBox>(1020), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(dialog.Core().littleEndian, 1);
+    EXPECT_EQ(dialog.Core().filePath, path);
+    EXPECT_TRUE(Text(1002).endsWith("done.\nRf version 3 file. Double click 'Dec Value' to edit."))
+        << Text(1002).toStdString();
+    EXPECT_EQ(List().model()->rowCount(), 874);
+    EXPECT_EQ(dialog.windowTitle().toStdString().substr(0, 16), "Calmira file : c");
+}
+
+// The list's model under Qt's model tester through a read, an edit, a
+// conversion and a second read.
+TEST_F(CalmiraWindow, TheListModelPassesQtsTesterWithTheDialogAnswering) {
+    QAbstractItemModelTester tester(List().model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    OpenThroughTheLink(dir.WriteFile("x.bin", Pattern(1064)).string());
+    EXPECT_EQ(List().model()->rowCount(), 874);
+    EXPECT_EQ(List().model()->flags(List().model()->index(3, 1)) & Qt::ItemIsEditable, Qt::ItemIsEditable);
+    EXPECT_EQ(List().model()->flags(List().model()->index(3, 2)) & Qt::ItemIsEditable, Qt::NoItemFlags);
+    CellEdit *edit = EditDecValue(0);
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, "-3");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(Cell(0, 2), "0xFD");
+    QTest::mouseClick(Control(1013), Qt::LeftButton);
+    EXPECT_EQ(List().model()->rowCount(), 908);
+    OpenThroughTheLink(dir.WriteFile("y.bin", Pattern(168)).string());
+    EXPECT_EQ(List().model()->rowCount(), 104);
+}
+
+// Template 102: caption, system menu, minimise box, modal frame; no maximise box.
+TEST_F(CalmiraWindow, TheWindowHasCaptionSystemMenuAndMinimiseBox) {
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
 }
 
 TEST_F(CalmiraWindow, ADoubleClickedDecValueIsWrittenBack) {

@@ -1,7 +1,10 @@
 #include "ListHost.h"
 
+#include "calmira_ui/CellDelegate.h"
 #include "calmira_ui/CellEdit.h"
+#include "calmira_ui/CellListModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QScrollBar>
 
@@ -240,6 +243,213 @@ TEST(CalmiraCellList, TooltipsAreOffUntilEnabled) {
     QHelpEvent shown(QEvent::ToolTip, at, host.list.viewport()->mapToGlobal(at));
     QApplication::sendEvent(host.list.viewport(), &shown);
     EXPECT_TRUE(shown.isAccepted());
+}
+
+// Six columns of 150 px in a view 298 px wide: a column asked for is brought
+// to the left edge, whether the bar counts columns or pixels.
+TEST(CalmiraCellList, EnsureColumnVisibleBringsTheColumnToTheLeftEdge) {
+    for (const auto mode : {QAbstractItemView::ScrollPerItem, QAbstractItemView::ScrollPerPixel}) {
+        testing::TableParent parent;
+        QWidget window;
+        CellListCtrl list(&parent, &window);
+        list.setHorizontalScrollMode(mode);
+        for (int c = 0; c < 6; ++c) {
+            list.AddColumn(QString::number(c), 150, 0);
+        }
+        list.SetItemCount(3);
+        list.setGeometry(0, 0, 300, 200);
+        window.resize(300, 200);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        list.viewport()->setFixedWidth(298);
+        ASSERT_EQ(list.viewport()->width(), 298);
+        list.EnsureColumnVisible(2);
+        EXPECT_EQ(list.columnViewportPosition(2), 0) << mode;
+        list.EnsureColumnVisible(0);
+        EXPECT_EQ(list.columnViewportPosition(0), 0) << mode;
+        list.EnsureColumnVisible(1); // visible in part: to the left edge
+        EXPECT_EQ(list.columnViewportPosition(1), 0) << mode;
+        list.EnsureColumnVisible(-1);
+        EXPECT_EQ(list.columnViewportPosition(1), 0) << mode;
+    }
+}
+
+// A refused edit scrolls nothing, so the edit that is open stays open.
+TEST(CalmiraCellList, ARefusedEditLeavesTheOpenOneAlone) {
+    ListHost host(200);
+    host.DoubleClick(1, 1);
+    CellEdit *edit = host.list.GetActiveEdit();
+    ASSERT_NE(edit, nullptr);
+    host.parent.calls.clear();
+    const int top = host.list.verticalScrollBar()->value();
+    EXPECT_EQ(host.list.BeginCellEdit(150, 0), nullptr); // not editable, far below
+    host.list.setColumnWidth(1, 4);
+    EXPECT_EQ(host.list.BeginCellEdit(150, 1), nullptr); // too narrow
+    host.list.setColumnWidth(1, 80);
+    host.parent.beginResult = 1;
+    EXPECT_EQ(host.list.BeginCellEdit(150, 1), nullptr); // refused by the parent
+    EXPECT_EQ(host.list.GetActiveEdit(), edit);
+    EXPECT_EQ(host.list.verticalScrollBar()->value(), top);
+    EXPECT_EQ(host.parent.calls, std::vector<std::string>{"begin 150,1 r150c1"});
+    host.parent.beginResult = 0;
+    ASSERT_NE(host.list.BeginCellEdit(150, 1), nullptr); // an edit that starts accepts the open one
+    EXPECT_EQ(host.parent.calls[1], "begin 150,1 r150c1");
+    EXPECT_EQ(host.parent.calls[2], "end 1,1 r1c1");
+}
+
+// Typed keys make one prefix: "12" lands on the row beginning with "12",
+// not on the first one beginning with "2".
+TEST(CalmiraCellList, TypeAheadSearchesForTheKeysTypedTogether) {
+    ListHost host;
+    host.parent.attributes = [](CellInfo &info) {
+        const char *texts[] = {"7", "2", "15", "21", "120", "12", "3"};
+        if (info.column == 1) {
+            info.text = texts[info.row % 7];
+        }
+    };
+    host.list.SetFindColumn(1);
+    host.Click(0, 0);
+    QTest::keyClicks(&host.list, "12");
+    EXPECT_EQ(host.list.GetFocusedRow(), 4);
+    // A pause before each key: "1" keeps row 4, then "2" alone goes on to row 8.
+    QTest::keyClicks(&host.list, "12", Qt::NoModifier, QApplication::keyboardInputInterval() + 100);
+    EXPECT_EQ(host.list.GetFocusedRow(), 8);
+    QTest::qWait(QApplication::keyboardInputInterval() + 100);
+    QTest::keyClicks(&host.list, "3");
+    EXPECT_EQ(host.list.GetFocusedRow(), 13);
+    QTest::qWait(QApplication::keyboardInputInterval() + 100);
+    QTest::keyClicks(&host.list, "99");
+    EXPECT_EQ(host.list.GetFocusedRow(), 13);
+}
+
+// Find column -2: the parent answers every find, with the text typed so far
+// and the focused row; the list's own search never runs.
+class FindingParent : public testing::TableParent {
+public:
+    std::vector<std::string> finds;
+    int answer = -1;
+    int OnFindItem(const FindItem &find) override {
+        finds.push_back(std::string(find.psz) + "@" + std::to_string(find.iStart) + " flags " +
+                        std::to_string(find.flags));
+        return answer;
+    }
+};
+
+TEST(CalmiraCellList, FindColumnMinusTwoLeavesTheFindToTheParent) {
+    FindingParent parent;
+    QWidget window;
+    CellListCtrl list(&parent, &window);
+    list.setGeometry(0, 0, 300, 250);
+    list.AddColumn("A", 100, 0);
+    list.AddColumn("B", 80, 0);
+    list.SetItemCount(20);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    list.setFocus();
+    list.SetFindColumn(-2);
+    list.setCurrentIndex(list.model()->index(3, 0));
+    parent.answer = -1;
+    QTest::keyClicks(&list, "r1");
+    EXPECT_EQ(list.GetFocusedRow(), 3); // the list's own search would find r1c0
+    parent.answer = 9;
+    QTest::keyClicks(&list, "x");
+    EXPECT_EQ(list.GetFocusedRow(), 9);
+    EXPECT_EQ(parent.finds, (std::vector<std::string>{"r@3 flags 10", "r1@3 flags 10", "r1x@3 flags 10"}));
+}
+
+TEST(CalmiraCellList, EmptyTextFromAStringResource) {
+    ListHost host(0);
+    host.list.SetEmptyText(101u);
+    const QImage withText = host.list.viewport()->grab().toImage();
+    host.list.SetEmptyText(7u);
+    const QImage without = host.list.viewport()->grab().toImage();
+    EXPECT_NE(withText, without);
+    host.list.SetEmptyText(QString("&About Calmira..."));
+    EXPECT_EQ(host.list.viewport()->grab().toImage(), withText);
+}
+
+// The (row, column) forms ask for the cell first and fail outside the list.
+TEST(CalmiraCellList, LayoutByRowAndColumn) {
+    ListHost host;
+    CellImageList images{QPixmap(16, 16)};
+    host.list.SetImageList(&images);
+    host.parent.attributes = [](CellInfo &info) {
+        info.checkBox = info.row == 1;
+        info.image = info.row == 2 ? 0 : -1;
+        info.progressMax = info.row == 3 ? 10 : -1;
+        info.progressPos = 5;
+    };
+    const int h = host.list.rowHeight(1) - 1; // a cell is a row less its grid line
+    CellRect rect;
+    ASSERT_TRUE(host.list.GetCellCheckRect(1, 1, true, rect));
+    EXPECT_EQ(rect.left, 100);
+    EXPECT_EQ(rect.right, 100 + h);
+    EXPECT_FALSE(host.list.GetCellCheckRect(2, 1, true, rect));
+    ASSERT_TRUE(host.list.GetCellTextRect(1, 1, rect));
+    EXPECT_EQ(rect.left, 100 + h);
+    EXPECT_EQ(rect.right, 179);
+    ASSERT_TRUE(host.list.GetCellImageRect(2, 0, true, rect));
+    EXPECT_EQ(rect.left, 1);
+    EXPECT_EQ(rect.right, 17);
+    EXPECT_FALSE(host.list.GetCellImageRect(1, 0, true, rect));
+    ASSERT_TRUE(host.list.GetCellProgressRect(3, 0, false, rect));
+    EXPECT_EQ(rect.left, 1);
+    EXPECT_EQ(rect.right, 97);
+    EXPECT_EQ(host.list.GetProgressFillWidth(*host.list.GetCellInfo(3, 0), CellRect{0, 0, 100, 10}), 50);
+    EXPECT_FALSE(host.list.GetCellTextRect(20, 0, rect));
+    EXPECT_FALSE(host.list.GetCellCheckRect(1, 3, false, rect));
+    EXPECT_FALSE(host.list.GetCellProgressRect(-1, 0, false, rect));
+}
+
+// The model in Qt's own terms: it passes Qt's model tester while rows and
+// columns change, only editable cells take an edit, and an edit reaches the
+// parent as the end of a label edit, a cancelled one without its text.
+TEST(CalmiraCellList, TheModelPassesQtsTesterAndTakesEdits) {
+    testing::TableParent parent;
+    CellListModel model(&parent);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.AddColumn("A", 0);
+    model.AddColumn("B", 2);
+    model.SetRowCount(5);
+    model.AddColumn("C", 1);
+    model.SetRowCount(0);
+    model.SetRowCount(12);
+    EXPECT_EQ(model.rowCount(), 12);
+    EXPECT_EQ(model.columnCount(), 3);
+    EXPECT_EQ(model.data(model.index(4, 2), Qt::DisplayRole), QVariant(QString("r4c2")));
+    EXPECT_EQ(model.data(model.index(4, 1), Qt::EditRole), QVariant(QString("r4c1")));
+    EXPECT_EQ(model.flags(model.index(4, 1)),
+              Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren | Qt::ItemIsEditable);
+    EXPECT_EQ(model.flags(model.index(4, 0)),
+              Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren);
+    EXPECT_EQ(model.ColumnAlignment(1), 2);
+    EXPECT_EQ(model.ColumnAlignment(2), 1);
+
+    EXPECT_FALSE(model.setData(model.index(4, 0), QByteArray("9"), Qt::EditRole));
+    EXPECT_FALSE(model.setData(model.index(4, 1), QByteArray("9"), Qt::DisplayRole));
+    EXPECT_TRUE(model.setData(model.index(4, 1), QByteArray("-17"), Qt::EditRole));
+    EXPECT_EQ(parent.endTextMax, 3);
+    EXPECT_TRUE(model.setData(model.index(6, 1), QByteArray("12345"), CellListModel::kCancelledEditRole));
+    EXPECT_EQ(parent.endTextMax, 5);
+    EXPECT_EQ(parent.calls, (std::vector<std::string>{"end 4,1 -17", "end 6,1 (null)"}));
+}
+
+// The delegate makes the editor and hands its text to the model.
+TEST(CalmiraCellList, TheDelegateMakesTheEditorAndWritesThroughTheModel) {
+    ListHost host;
+    auto *delegate = qobject_cast<CellDelegate *>(host.list.itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const QModelIndex index = host.list.model()->index(2, 1);
+    QStyleOptionViewItem option;
+    std::unique_ptr<QWidget> editor(delegate->createEditor(host.list.viewport(), option, index));
+    auto *edit = qobject_cast<CellEdit *>(editor.get());
+    ASSERT_NE(edit, nullptr);
+    delegate->setEditorData(edit, index);
+    EXPECT_EQ(edit->text(), "r2c1");
+    edit->setText("31");
+    delegate->setModelData(edit, host.list.model(), index);
+    EXPECT_EQ(host.parent.calls, std::vector<std::string>{"end 2,1 31"});
+    edit->Drop();
 }
 
 } // namespace

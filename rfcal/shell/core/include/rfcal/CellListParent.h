@@ -18,6 +18,8 @@ public:
     // 1 refuses the edit.
     virtual int OnBeginLabelEdit(LabelEdit &) { return 0; }
     virtual void OnEndLabelEdit(const LabelEdit &, int *result) { *result = 0; }
+    // Only while the list leaves finds to its parent: the row found, -1 for none.
+    virtual int OnFindItem(const FindItem &) { return -1; }
 };
 
 } // namespace rfcal

@@ -53,4 +53,14 @@ struct LabelEdit {
     int cchTextMax = 0;
 };
 
+// A type-ahead find the list leaves to its parent: the text typed so far,
+// searched from row iStart as a prefix.
+inline constexpr unsigned kLvfiString = 0x0002;
+inline constexpr unsigned kLvfiPartial = 0x0008;
+struct FindItem {
+    unsigned flags = kLvfiString | kLvfiPartial;
+    const char *psz = "";
+    int iStart = 0;
+};
+
 } // namespace rfcal

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <memory>
+#include <string>
 
 namespace rfcal::ui {
 
@@ -54,6 +55,8 @@ private:
     FileChooser &files_;
     MessageSink &messages_;
     std::unique_ptr<CalFileDlg> core_;
+    std::string pathBytes_;
+    std::string feedbackBytes_;
     QLabel *path_ = nullptr;
     QLabel *feedback_ = nullptr;
     QCheckBox *littleEndian_ = nullptr;

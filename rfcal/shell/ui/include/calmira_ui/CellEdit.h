@@ -12,11 +12,11 @@ class CellListCtrl;
 class CellEdit : public QLineEdit {
     Q_OBJECT
 public:
-    CellEdit(CellListCtrl *list, int row, int column, const std::string &text, bool endOnKillFocus);
+    CellEdit(CellListCtrl *list, QWidget *parent, int row, int column, bool endOnKillFocus);
 
-    // Font, text, focus and the whole text selected; the list calls it once
-    // the box is placed.
-    void Create(int alignment);
+    // Font, starting text, focus and the whole text selected; the list calls
+    // it once the box is placed.
+    void Create(int alignment, const std::string &text);
     void SetEndOnKillFocus(bool end) { endOnKillFocus_ = end; }
     void EndEdit(bool cancel, int key);
     // Leaves without telling the list (the list is going away).
@@ -31,7 +31,6 @@ private:
     CellListCtrl *list_;
     int row_;
     int column_;
-    std::string initText_;
     bool endOnKillFocus_;
     bool ending_ = false;
 };

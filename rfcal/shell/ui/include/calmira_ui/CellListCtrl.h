@@ -5,23 +5,27 @@
 #include "rfcal/CellLayout.h"
 #include "rfcal/CellListParent.h"
 
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QPointer>
 #include <QTableView>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace rfcal::ui {
 
+class CellDelegate;
 class CellListModel;
 
 // An image list: the pictures a cell's `image` indexes.
 using CellImageList = std::vector<QPixmap>;
 
-// A list of rows whose cells its parent describes one at a time: no cell data
-// of its own, a focus column moved by Left and Right under the parent's
-// veto, its own painting of every cell and an in-place editor whose end the
-// parent gets as a label-edit call.
+// A list of rows whose cells its parent describes one at a time. The model
+// asks the parent for every cell and takes edited texts; the delegate paints
+// the cells and makes the in-place editor; the list keeps the focus column
+// (moved by Left and Right under the parent's veto), the keyboard, the mouse
+// and the edit in progress.
 class CellListCtrl : public QTableView {
     Q_OBJECT
 public:
@@ -33,7 +37,7 @@ public:
     void SetItemCount(int count);
     int GetItemCount() const;
     int GetColumnCount() const;
-    void SetImageList(const CellImageList *images) { images_ = images; }
+    void SetImageList(const CellImageList *images);
     void SetShowSelectionAlways(bool always) { showSelAlways_ = always; }
 
     // Options.
@@ -49,6 +53,8 @@ public:
     int GetLastEndKey() const { return lastEndKey_; }
     CellEdit *GetActiveEdit() const { return activeEdit_; }
     void SetEmptyText(const QString &text) { emptyText_ = text; }
+    // The text of one of the program's string resources; empty for an unknown id.
+    void SetEmptyText(unsigned resourceId);
     // Cell tooltips; off as the editor leaves them.
     void EnableToolTips(bool on) { toolTips_ = on; }
 
@@ -59,12 +65,22 @@ public:
     bool IsFullRowSelect() const;
     int GetColumnAlignment(int column) const;
 
-    // Layout in viewport pixels.
+    // Layout in viewport pixels; the (row, column) forms ask for the cell
+    // first and are false for a cell outside the list.
     bool GetCellRect(int row, int column, CellRect &rect) const;
     CellRect GetCellTextRect(const CellInfo &info) const;
+    bool GetCellTextRect(int row, int column, CellRect &rect);
     bool GetCellCheckRect(const CellInfo &info, bool inner, CellRect &rect) const;
+    bool GetCellCheckRect(int row, int column, bool inner, CellRect &rect);
     bool GetCellImageRect(const CellInfo &info, bool inner, CellRect &rect) const;
+    bool GetCellImageRect(int row, int column, bool inner, CellRect &rect);
     bool GetCellProgressRect(const CellInfo &info, bool inner, CellRect &rect) const;
+    bool GetCellProgressRect(int row, int column, bool inner, CellRect &rect);
+    int GetProgressFillWidth(const CellInfo &info, const CellRect &bar) const;
+    // The size of a cell's image in its image list; null when it has none.
+    const ImageSize *ImageSizeOf(const CellInfo &info, ImageSize &size) const;
+    // What the painting of a cell needs of the list's state.
+    CellPaintState PaintState() const;
     bool CellHitTest(const QPoint &point, CellHit &hit);
     // The tool of a point: row * 1000 + column + 1, or -1.
     int ToolHitTest(const QPoint &point);
@@ -92,14 +108,9 @@ public:
     void ForgetActiveEdit(CellEdit *edit);
     CellListParent &Parent() { return *cellParent_; }
 
-    // Painting of one cell (the delegate's only call).
-    void DrawCell(QPainter *painter, int row, int column, const QRect &rect);
-
-    // Type-ahead: the find over the find column.
+    // Type-ahead: the keys typed in quick succession, as one prefix searched
+    // in the find column (or handed to the parent under find column -2).
     void keyboardSearch(const QString &search) override;
-
-    // Colours as the palette gives the system colours.
-    QColor RoleColour(ColourRole role) const;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -114,20 +125,12 @@ protected:
 
 private:
     void FitRowHeight();
-    const ImageSize *ImageSizeOf(const CellInfo &info, ImageSize &size) const;
-    CellPaintState PaintState() const;
-    QColor BkColour(const CellInfo &info, bool plain) const;
-    QColor TextColour(const CellInfo &info, bool plain) const;
-    QColor AreaColour(const CellInfo &info) const;
-    void DrawCellCheck(QPainter *painter, const CellInfo &info, const CellRect &cell);
-    void DrawCellImage(QPainter *painter, const CellInfo &info, const CellRect &cell);
-    void DrawCellProgress(QPainter *painter, const CellInfo &info, const CellRect &cell);
-    void DrawCellText(QPainter *painter, const CellInfo &info, const CellRect &cell);
     void OnHeaderContextMenu(const QPoint &pos);
     bool PartRect(int row, int column, int part, CellRect &rect);
 
     CellListParent *cellParent_;
     CellListModel *model_;
+    CellDelegate *delegate_;
     std::unique_ptr<CellInfo> cellInfo_;
     const CellImageList *images_ = nullptr;
     QPointer<CellEdit> activeEdit_;
@@ -142,6 +145,8 @@ private:
     QString emptyText_;
     bool toolTips_ = false;
     bool showSelAlways_ = false;
+    std::string typed_;       // the type-ahead text so far
+    QElapsedTimer typedTime_; // since its last key
 };
 
 } // namespace rfcal::ui
