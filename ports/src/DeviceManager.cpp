@@ -56,9 +56,8 @@ const int kRemoved = Word(InfoWord::Compose(InfoWord::kEventRemoved));
 // The probe value carries the phone's boot device where the word's event
 // goes, until the mode step has turned it into the event.
 int Probe(int bootDevice, uint32_t deviceType = 0, bool otpCapable = false) {
-    return Word(InfoWord::Compose(static_cast<uint32_t>(bootDevice),
-                                        0, otpCapable ? InfoWord::kOtpCapable : InfoWord::kOtpNotAsked,
-                                        deviceType));
+    return Word(InfoWord::Compose(static_cast<uint32_t>(bootDevice), 0,
+                                  otpCapable ? InfoWord::kOtpCapable : InfoWord::kOtpNotAsked, deviceType));
 }
 
 void Log(int severity, const char *format, ...) __attribute__((format(printf, 2, 3)));
@@ -484,8 +483,7 @@ void DeviceManager::SetUsbDeviceMode(int port, int probe) {
         char answer[kOtpAnswerSize] = {};
         int length = static_cast<int>(kOtpAnswerSize);
         device->ControlQuery("OTPStatus", answer, &length, kOtpCapacity);
-        word = word.WithOtpState(std::strcmp(answer, "OTP") == 0 ? InfoWord::kOtpBlank
-                                                                 : InfoWord::kOtpOther);
+        word = word.WithOtpState(std::strcmp(answer, "OTP") == 0 ? InfoWord::kOtpBlank : InfoWord::kOtpOther);
         Log(Severity::Info, "[Port%d]DM->OTP staus is %s.", port, answer);
     }
     bool success = true;

@@ -13,7 +13,8 @@ template <class C> constexpr C AsciiLower(C c) {
     return (c >= C('A') && c <= C('Z')) ? C(c - C('A') + C('a')) : c;
 }
 
-template <class C> constexpr bool EqualsAsciiNoCaseOf(std::basic_string_view<C> a, std::basic_string_view<C> b) {
+template <class C>
+constexpr bool EqualsAsciiNoCaseOf(std::basic_string_view<C> a, std::basic_string_view<C> b) {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -23,7 +24,9 @@ template <class C> constexpr bool EqualsAsciiNoCaseOf(std::basic_string_view<C> 
 }
 
 constexpr bool EqualsAsciiNoCase(std::string_view a, std::string_view b) { return EqualsAsciiNoCaseOf(a, b); }
-constexpr bool EqualsAsciiNoCase(std::wstring_view a, std::wstring_view b) { return EqualsAsciiNoCaseOf(a, b); }
+constexpr bool EqualsAsciiNoCase(std::wstring_view a, std::wstring_view b) {
+    return EqualsAsciiNoCaseOf(a, b);
+}
 
 constexpr bool EndsWithAsciiNoCase(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && EqualsAsciiNoCase(s.substr(s.size() - suffix.size()), suffix);

@@ -1,12 +1,12 @@
 #include <algorithm>
-#include <cerrno>
-#include <unistd.h>
 #include <cctype>
+#include <cerrno>
 #include <dlfcn.h>
 #include <link.h>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <unistd.h>
 #include <vector>
 
 #include "AsciiNoCase.h"

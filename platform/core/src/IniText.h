@@ -98,7 +98,8 @@ FindValue(std::basic_string_view<C> text, std::basic_string_view<C> section, std
                 state = After;
             else if (detail::EqualsAsciiNoCase(line.name, section))
                 state = Inside;
-        } else if (state == Inside && line.kind == LineKind::Key && detail::EqualsAsciiNoCase(line.name, key)) {
+        } else if (state == Inside && line.kind == LineKind::Key &&
+                   detail::EqualsAsciiNoCase(line.name, key)) {
             found = line.value;
         }
     });

@@ -53,14 +53,15 @@ struct Row {
 };
 
 constexpr Row kTable[] = {
-    {Cause::Arrival, States({Slot::Idle, Slot::Failed}), Boot::Any, "Device Arrival", Slot::Arrived, Word::Keep,
-     Slot::Action::None, Also::Nothing},
+    {Cause::Arrival, States({Slot::Idle, Slot::Failed}), Boot::Any, "Device Arrival", Slot::Arrived,
+     Word::Keep, Slot::Action::None, Also::Nothing},
     {Cause::Arrival, kAny, Boot::Any, "Device Arrival", kKeep, Word::Keep, Slot::Action::None, Also::Nothing},
-    {Cause::Program, kAny, Boot::Any, "FlashImage starts", kKeep, Word::Keep, Slot::Action::None, Also::Nothing},
+    {Cause::Program, kAny, Boot::Any, "FlashImage starts", kKeep, Word::Keep, Slot::Action::None,
+     Also::Nothing},
     {Cause::BootRom, States({Slot::Arrived, Slot::OtpWritten, Slot::PreloaderLoaded}), Boot::Any,
      "InitDownloadMode", kKeep, Word::FromEvent, Slot::Action::StartBootRomJob, Also::Nothing},
-    {Cause::BootRom, States({Slot::FlashDriverLoaded}), Boot::UBoot, "InitDownloadMode", kKeep, Word::ForUBoot,
-     Slot::Action::StartBootRomJob, Also::Nothing},
+    {Cause::BootRom, States({Slot::FlashDriverLoaded}), Boot::UBoot, "InitDownloadMode", kKeep,
+     Word::ForUBoot, Slot::Action::StartBootRomJob, Also::Nothing},
     {Cause::BootRom, States({Slot::FlashDriverLoaded, Slot::UBootLoaded}), Boot::Any, "FlashImage starts at",
      kKeep, Word::FromEvent, Slot::Action::StartPartitionJob, Also::Nothing},
     {Cause::BootRom, kAny, Boot::Any, nullptr, kKeep, Word::FromEvent, Slot::Action::None, Also::Nothing},
@@ -71,14 +72,16 @@ constexpr Row kTable[] = {
      States({Slot::DrawnAsWorking, Slot::OtpWritten, Slot::PreloaderLoaded, Slot::FlashDriverLoaded,
              Slot::UBootLoaded, Slot::Failed}),
      Boot::Any, "Device removed", kKeep, Word::Keep, Slot::Action::None, Also::Nothing},
-    {Cause::Removal, kAny, Boot::Any, "Device removed", Slot::Idle, Word::Keep, Slot::Action::None, Also::Nothing},
+    {Cause::Removal, kAny, Boot::Any, "Device removed", Slot::Idle, Word::Keep, Slot::Action::None,
+     Also::Nothing},
     // "Start": idle, no progress, last error code 1.
     {Cause::Start, kAny, Boot::Any, nullptr, Slot::Idle, Word::Keep, Slot::Action::None,
      Also::ClearPercentAndError},
     {Cause::PartitionJobBegins, kAny, Boot::Any, nullptr, Slot::Working, Word::Keep, Slot::Action::None,
      Also::ClearPercent},
     // No loader, or a job that did not start in time.
-    {Cause::JobNotStarted, kAny, Boot::Any, nullptr, Slot::Failed, Word::Keep, Slot::Action::None, Also::Nothing},
+    {Cause::JobNotStarted, kAny, Boot::Any, nullptr, Slot::Failed, Word::Keep, Slot::Action::None,
+     Also::Nothing},
     // A job's message may name any number.
     {Cause::JobState, kAny, Boot::Any, nullptr, kFromJob, Word::Keep, Slot::Action::None, Also::Nothing},
     {Cause::JobError, kAny, Boot::Any, nullptr, kKeep, Word::Keep, Slot::Action::None, Also::KeepError},

@@ -12,7 +12,8 @@ TEST(QtNoiseTest, DropsOnlyTheTwoNotices) {
     } cases[] = {
         {"This plugin does not support propagateSizeHints()", true},
         {"QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-demo'", true},
-        {"QStandardPaths: wrong permissions on runtime directory /run/user/1000, 0755 instead of 0700", false},
+        {"QStandardPaths: wrong permissions on runtime directory /run/user/1000, 0755 instead of 0700",
+         false},
         {"qt.qpa.xcb: could not connect to display", false},
         {"propagateSizeHints", true},
         {"", false},

@@ -36,8 +36,8 @@ public:
     static constexpr DeviceInfoWord Compose(std::uint32_t event, std::uint32_t portKind = 0,
                                             std::uint32_t otpState = kOtpNotAsked,
                                             std::uint32_t deviceType = 0) {
-        return DeviceInfoWord((portKind & kNibbleMask) << kPortKindShift | (otpState & kNibbleMask) << kOtpShift |
-                              (event & kNibbleMask) << kEventShift |
+        return DeviceInfoWord((portKind & kNibbleMask) << kPortKindShift |
+                              (otpState & kNibbleMask) << kOtpShift | (event & kNibbleMask) << kEventShift |
                               (deviceType & kByteMask) << kDeviceTypeShift);
     }
 
@@ -48,9 +48,15 @@ public:
     constexpr std::uint32_t Event() const { return Field(kEventShift, kNibbleMask); }
     constexpr std::uint32_t DeviceType() const { return Field(kDeviceTypeShift, kByteMask); }
 
-    constexpr DeviceInfoWord WithPortKind(std::uint32_t kind) const { return With(kPortKindShift, kNibbleMask, kind); }
-    constexpr DeviceInfoWord WithOtpState(std::uint32_t state) const { return With(kOtpShift, kNibbleMask, state); }
-    constexpr DeviceInfoWord WithEvent(std::uint32_t event) const { return With(kEventShift, kNibbleMask, event); }
+    constexpr DeviceInfoWord WithPortKind(std::uint32_t kind) const {
+        return With(kPortKindShift, kNibbleMask, kind);
+    }
+    constexpr DeviceInfoWord WithOtpState(std::uint32_t state) const {
+        return With(kOtpShift, kNibbleMask, state);
+    }
+    constexpr DeviceInfoWord WithEvent(std::uint32_t event) const {
+        return With(kEventShift, kNibbleMask, event);
+    }
 
     constexpr bool operator==(const DeviceInfoWord &) const = default;
 

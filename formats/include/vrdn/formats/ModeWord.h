@@ -60,7 +60,9 @@ public:
 
     constexpr std::uint32_t Value() const { return word_; }
     // The device word's fields of this word (the protocol nibble left out).
-    constexpr DeviceInfoWord Device() const { return DeviceInfoWord(word_ & ~(kNibbleMask << kProtocolShift)); }
+    constexpr DeviceInfoWord Device() const {
+        return DeviceInfoWord(word_ & ~(kNibbleMask << kProtocolShift));
+    }
 
     constexpr std::uint32_t PortKind() const { return Device().PortKind(); }
     constexpr std::uint32_t OtpState() const { return Device().OtpState(); }
