@@ -19,7 +19,7 @@ TEST(DeviceInfoWordTest, ComposesTheWordsThePortLibraryReports) {
         {"WinUSB phone of type 2 in its boot ROM, OTP", 3, 4, 3, 2, 0x02000334},
         {"WinUSB phone of type 1 in program mode", 4, 4, 0, 1, 0x01000404},
         {"asked and not OTP", 3, 4, 2, 5, 0x05000324},
-        {"wide values are cut to their field", 0x13, 0x14, 0x12, 0x1FF, 0xFF000224},
+        {"wide values are cut to their field", 0x13, 0x14, 0x12, 0x1FF, 0xFF000324},
     };
     for (const ComposeCase &c : cases) {
         const DeviceInfoWord word = DeviceInfoWord::Compose(c.event, c.portKind, c.otpState, c.deviceType);
