@@ -31,15 +31,6 @@ struct JobSteps {
 
 class ModeWord {
 public:
-    static constexpr std::uint32_t kPortKindCom = DeviceInfoWord::kPortKindCom;
-    static constexpr std::uint32_t kPortKindWinUsb = DeviceInfoWord::kPortKindWinUsb;
-    static constexpr std::uint32_t kOtpNotAsked = DeviceInfoWord::kOtpNotAsked;
-    static constexpr std::uint32_t kOtpOther = DeviceInfoWord::kOtpOther;
-    static constexpr std::uint32_t kOtpBlank = DeviceInfoWord::kOtpBlank;
-    static constexpr std::uint32_t kEventArrived = DeviceInfoWord::kEventArrived;
-    static constexpr std::uint32_t kEventRemoved = DeviceInfoWord::kEventRemoved;
-    static constexpr std::uint32_t kEventBootRom = DeviceInfoWord::kEventBootRom;
-    static constexpr std::uint32_t kEventProgram = DeviceInfoWord::kEventProgram;
     // Device types that steer the job.
     static constexpr std::uint32_t kTypePreloaderOnly = 1;
     static constexpr std::uint32_t kTypeOtp = 2;
@@ -70,12 +61,13 @@ public:
     constexpr std::uint32_t ProtocolNibble() const { return word_ >> kProtocolShift & kNibbleMask; }
     constexpr std::uint32_t DeviceType() const { return Device().DeviceType(); }
 
-    constexpr bool OtpBlank() const { return OtpState() == kOtpBlank; }
+    constexpr bool OtpBlank() const { return OtpState() == DeviceInfoWord::kOtpBlank; }
 
     // The same word with the OTP state replaced: 3 when `otp`, else 2 (the
     // U-boot stage's word).
     constexpr ModeWord WithOtp(bool otp) const {
-        return Compose(ProtocolNibble(), Device().WithOtpState(otp ? kOtpBlank : kOtpOther));
+        return Compose(ProtocolNibble(),
+                       Device().WithOtpState(otp ? DeviceInfoWord::kOtpBlank : DeviceInfoWord::kOtpOther));
     }
 
     constexpr LoaderFamily Family() const {
@@ -108,7 +100,8 @@ public:
         } else if (nibble == 1) {
             const std::uint32_t kind = PortKind();
             steps.bootRom = !otpImages;
-            steps.loadOtpImages = otpImages && (kind == kPortKindCom || kind == kPortKindWinUsb);
+            steps.loadOtpImages = otpImages && (kind == DeviceInfoWord::kPortKindCom ||
+                                                kind == DeviceInfoWord::kPortKindWinUsb);
         } else {
             steps.bootRom = nibble == 4;
             steps.preAbi = nibble == 5;
