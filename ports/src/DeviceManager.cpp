@@ -11,6 +11,7 @@
 #include "halvex/PortException.h"
 #include "halvex/PortManager.h"
 #include "ostrel/ILogger.h"
+#include "vrdn/formats/DeviceInfoWord.h"
 #include "vrdn/platform/boot_device_probe.h"
 #include "vrdn/platform/clock.h"
 #include "vrdn/platform/com_namespace.h"
@@ -19,6 +20,8 @@
 #include "vrdn/platform/winusb_path.h"
 
 using halvex::detail::PortLibrary;
+// The formats class of the word the handler gets (DeviceInfoWord is its plain int).
+using InfoWord = vrdn::formats::DeviceInfoWord;
 using vrdn::platform::DeviceEvent;
 
 namespace {
@@ -29,8 +32,6 @@ constexpr uint32_t kWinusbModePauseMs = 100;
 constexpr uint32_t kAfterHandlerPauseMs = 100;
 constexpr uint32_t kHeldPortStepMs = 100;
 constexpr int kHeldPortSteps = 50; // 5 s
-constexpr unsigned kModeMask = 0xFF0000F0;
-constexpr int kOtpBits = 0xF0;
 constexpr size_t kOtpAnswerSize = 1024;
 constexpr int kOtpCapacity = 255;
 constexpr size_t kHandshakeReadSize = 256;
@@ -44,6 +45,20 @@ int g_instanceCount = 0;
 // Serialises creation and release, so the manager lock can be dropped while
 // threads are joined.
 std::mutex g_lifecycle;
+
+static_assert(InfoWord::kPortKindCom == Port::kKindCom && InfoWord::kPortKindWinUsb == Port::kKindWinusb,
+              "a port's kind is the word's port kind");
+
+int Word(InfoWord word) { return static_cast<int>(word.Value()); }
+
+const int kRemoved = Word(InfoWord::Compose(InfoWord::kEventRemoved));
+
+// The probe value carries the phone's boot device where the word's event
+// goes, until the mode step has turned it into the event.
+int Probe(int bootDevice, uint32_t deviceType = 0, bool otpCapable = false) {
+    return Word(InfoWord::Compose(static_cast<uint32_t>(bootDevice), 0,
+                                  otpCapable ? InfoWord::kOtpCapable : InfoWord::kOtpNotAsked, deviceType));
+}
 
 void Log(int severity, const char *format, ...) __attribute__((format(printf, 2, 3)));
 void Log(int severity, const char *format, ...) {
@@ -259,11 +274,11 @@ void DeviceManager::WindowsEventHandler(const DeviceEvent &event) {
             const int port = vrdn::platform::ComNamespace::ParseName(event.name);
             if (!arrival) {
                 Log(Severity::Info, "[Port%d]DM->Removed an IO device.", port);
-                Report(port, DeviceWord::Removed);
+                Report(port, kRemoved);
                 return;
             }
             Log(Severity::Info, "[Port%d]DM->Detect an IO device.", port);
-            Report(port, DeviceWord::Arrived | Port::kKindCom);
+            Report(port, Word(InfoWord::Compose(InfoWord::kEventArrived, InfoWord::kPortKindCom)));
             StartArrival([this, port] { ProcessPort(port); });
             vrdn::platform::SleepMs(kComArrivalPauseMs);
             return;
@@ -282,7 +297,7 @@ void DeviceManager::WindowsEventHandler(const DeviceEvent &event) {
         if (arrival) {
             StartArrival([this, path = event.name] { ProcessDevice(path); });
         } else if (m_handler) {
-            Report(static_cast<int>(PortManager::GetMappingNum(event.name.c_str())), DeviceWord::Removed);
+            Report(static_cast<int>(PortManager::GetMappingNum(event.name.c_str())), kRemoved);
         }
     } catch (...) {
         Log(Severity::Info, "[PortNA]DM->Error when detect an IO device");
@@ -329,11 +344,11 @@ void DeviceManager::ProcessPort(int port) {
         return;
     }
     if (text->find(kPhoneDescription) == std::string::npos) {
-        Report(port, DeviceWord::Removed);
+        Report(port, kRemoved);
         return;
     }
     const int value = GetDeviceType(port);
-    const int probe = (value & 0xF) << 8;
+    const int probe = Probe(value);
     Log(Severity::Info, "[Port%d]DM->***dwDeviceType:%d.", port, probe);
     SetUsbDeviceMode(port, probe);
 }
@@ -361,7 +376,7 @@ void DeviceManager::ProcessDevice(std::string path) {
     if (port == 0 || m_stop) {
         return;
     }
-    Report(port, DeviceWord::Arrived | Port::kKindWinusb);
+    Report(port, Word(InfoWord::Compose(InfoWord::kEventArrived, InfoWord::kPortKindWinUsb)));
     int value = 0;
     if (!GetRegDeviceType(path.c_str(), &value)) {
         return;
@@ -377,7 +392,7 @@ void DeviceManager::ProcessDevice(std::string path) {
             break;
         }
     }
-    const int probe = ((value & 0xF) << 8) + (type << 24) + (otp ? DeviceWord::OtpCapable : 0);
+    const int probe = Probe(value, static_cast<uint32_t>(type), otp);
     vrdn::platform::SleepMs(kWinusbModePauseMs);
     SetUsbDeviceMode(port, probe);
 }
@@ -421,14 +436,16 @@ bool DeviceManager::GetRegDeviceType(const char *path, int *value) {
 }
 
 void DeviceManager::SetUsbDeviceMode(int port, int probe) {
-    int word = static_cast<int>(static_cast<unsigned>(probe) & kModeMask);
-    const int bootDevice = (probe >> 8) & 0xF;
+    const InfoWord probeWord(static_cast<uint32_t>(probe));
+    // Only the device type and the OTP state go on into the word.
+    InfoWord word = InfoWord::Compose(0, 0, probeWord.OtpState(), probeWord.DeviceType());
+    const uint32_t bootDevice = probeWord.Event();
     if (bootDevice == 3) {
         Log(Severity::Info, "[Port%d]DM->***BootDevice::Boot2NonSecure (205)", port);
-        word += DeviceWord::Program;
+        word = word.WithEvent(InfoWord::kEventProgram);
     } else if (bootDevice == 0 || bootDevice > 5) {
         Log(Severity::Info, "[Port%d]DM->***BootDevice::BootROM (202)", port);
-        word += DeviceWord::BootRom;
+        word = word.WithEvent(InfoWord::kEventBootRom);
     } else {
         Log(Severity::Error, "[Port%d]DM->***GetDevType Failed: Can't detect the device type", port);
         return;
@@ -462,16 +479,15 @@ void DeviceManager::SetUsbDeviceMode(int port, int probe) {
         PortManager::ReleasePort(device);
         return;
     }
-    if (probe & DeviceWord::OtpCapable) {
+    if (probeWord.OtpState() & InfoWord::kOtpCapable) {
         char answer[kOtpAnswerSize] = {};
         int length = static_cast<int>(kOtpAnswerSize);
         device->ControlQuery("OTPStatus", answer, &length, kOtpCapacity);
-        word = (word & ~kOtpBits) |
-               (std::strcmp(answer, "OTP") == 0 ? DeviceWord::OtpBlank : DeviceWord::OtpAsked);
+        word = word.WithOtpState(std::strcmp(answer, "OTP") == 0 ? InfoWord::kOtpBlank : InfoWord::kOtpOther);
         Log(Severity::Info, "[Port%d]DM->OTP staus is %s.", port, answer);
     }
     bool success = true;
-    if ((word & 0xF00) == DeviceWord::Program) {
+    if (word.Event() == InfoWord::kEventProgram) {
         const Handshake outcome = RunHandshake(port, device);
         if (outcome == Handshake::Abandoned) {
             return; // the port is back with the registry
@@ -486,14 +502,14 @@ void DeviceManager::SetUsbDeviceMode(int port, int probe) {
     if (success) {
         const RemoveableDeviceEventHandler handler = m_handler;
         if (handler) {
-            word += WatchedKind();
+            word = word.WithPortKind(static_cast<uint32_t>(WatchedKind()));
             Log(Severity::Info, "[Port%d]DM->callback: 0x%x, Msg: 0x%x.", port,
-                static_cast<unsigned>(reinterpret_cast<uintptr_t>(handler)), static_cast<unsigned>(word));
-            Report(port, word);
+                static_cast<unsigned>(reinterpret_cast<uintptr_t>(handler)), word.Value());
+            Report(port, Word(word));
             vrdn::platform::SleepMs(kAfterHandlerPauseMs);
         }
     } else {
-        Report(port, DeviceWord::Removed);
+        Report(port, kRemoved);
         Log(Severity::Error, "[Port%d]DM->Failed to set the device to download mode.", port);
     }
 }

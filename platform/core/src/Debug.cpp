@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vrdn/platform/debug.h"
+#include "vrdn/platform/file.h"
 
 namespace vrdn::platform {
 
@@ -28,15 +29,9 @@ bool DebugEnabled() {
     return value && std::strcmp(value, "1") == 0;
 }
 
-// One write per call, so lines of several threads never interleave.
-void WriteStderr(std::string_view text) {
-    while (!text.empty()) {
-        ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
-        if (n <= 0)
-            return;
-        text.remove_prefix(static_cast<size_t>(n));
-    }
-}
+// One write per call where the descriptor takes it whole, so lines of several
+// threads do not interleave. A trace that cannot be written has nowhere to go.
+void WriteStderr(std::string_view text) { (void)WriteAll(STDERR_FILENO, text); }
 
 } // namespace
 

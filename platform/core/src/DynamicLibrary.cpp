@@ -1,15 +1,15 @@
 #include <algorithm>
-#include <cerrno>
-#include <unistd.h>
 #include <cctype>
+#include <cerrno>
 #include <dlfcn.h>
 #include <link.h>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <unistd.h>
 #include <vector>
 
-#include "NoCase.h"
+#include "AsciiNoCase.h"
 #include "vrdn/platform/dynlib.h"
 #include "vrdn/platform/program.h"
 
@@ -39,7 +39,7 @@ std::optional<std::string> OverrideFor(const std::string &name) {
 // file name, so no path from input ever reaches dlopen.
 std::string OwnFileName(const std::string &name) {
     std::string base = name;
-    if (detail::EndsWithNoCase(base, kWindowsSuffix))
+    if (detail::EndsWithAsciiNoCase(base, kWindowsSuffix))
         base.resize(base.size() - kWindowsSuffix.size());
     if (base.empty() || base == "." || base == ".." || base.find('/') != std::string::npos ||
         base.find('\0') != std::string::npos)

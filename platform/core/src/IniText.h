@@ -5,25 +5,14 @@
 #include <optional>
 #include <string_view>
 
+#include "AsciiNoCase.h"
+
 namespace vrdn::platform::ini {
 
 // CR, the DOS end-of-file mark and C white space are blanks.
 template <class C> constexpr bool IsBlank(C c) {
     return c == C(' ') || c == C('\t') || c == C('\n') || c == C('\v') || c == C('\f') || c == C('\r') ||
            c == C(0x1A);
-}
-
-template <class C> constexpr C AsciiLower(C c) {
-    return (c >= C('A') && c <= C('Z')) ? C(c - C('A') + C('a')) : c;
-}
-
-template <class C> bool EqualsNoCase(std::basic_string_view<C> a, std::basic_string_view<C> b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i]))
-            return false;
-    return true;
 }
 
 template <class C> std::basic_string_view<C> TrimLeft(std::basic_string_view<C> s) {
@@ -107,9 +96,10 @@ FindValue(std::basic_string_view<C> text, std::basic_string_view<C> section, std
         if (line.kind == LineKind::Section) {
             if (state == Inside)
                 state = After;
-            else if (EqualsNoCase(line.name, section))
+            else if (detail::EqualsAsciiNoCase(line.name, section))
                 state = Inside;
-        } else if (state == Inside && line.kind == LineKind::Key && EqualsNoCase(line.name, key)) {
+        } else if (state == Inside && line.kind == LineKind::Key &&
+                   detail::EqualsAsciiNoCase(line.name, key)) {
             found = line.value;
         }
     });

@@ -47,12 +47,12 @@ std::string ChangedText(std::string_view text, std::string_view section, std::st
                 state = After;
                 return;
             }
-            if (!ini::EqualsNoCase(line.name, section))
+            if (!detail::EqualsAsciiNoCase(line.name, section))
                 return;
             state = Inside;
         } else if (state != Inside) {
             return;
-        } else if (line.kind == ini::LineKind::Key && ini::EqualsNoCase(line.name, key)) {
+        } else if (line.kind == ini::LineKind::Key && detail::EqualsAsciiNoCase(line.name, key)) {
             replace = true;
             replaceStart = start;
             replaceEnd = (end > start && text[end - 1] == '\r') ? end - 1 : end; // keeps a CRLF end

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "NoCase.h"
+#include "AsciiNoCase.h"
 #include "Pidfd.h"
 #include "vrdn/platform/process.h"
 
@@ -120,7 +120,7 @@ std::string StartName(pid_t pid) {
 int EndOtherInstances(const std::string &name) {
     if (name.empty() || name.find('/') != std::string::npos)
         return 0;
-    return EndMatching([&name](pid_t pid) { return detail::EqualsNoCase(ExeName(pid), name); });
+    return EndMatching([&name](pid_t pid) { return detail::EqualsAsciiNoCase(ExeName(pid), name); });
 }
 
 int EndOtherInstancesStartedAs(const std::string &startName) {
@@ -132,7 +132,7 @@ int EndOtherInstancesStartedAs(const std::string &startName) {
     const std::string wanted = startName.substr(0, kCommLength);
     return EndMatching([&](pid_t pid) {
         const std::optional<FileId> exe = ExeFile("/proc/" + std::to_string(pid));
-        return exe && *exe == *own && detail::EqualsNoCase(StartName(pid), wanted);
+        return exe && *exe == *own && detail::EqualsAsciiNoCase(StartName(pid), wanted);
     });
 }
 

@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <thread>
 
-#include "NoCase.h"
+#include "AsciiNoCase.h"
 #include "Pidfd.h"
 #include "vrdn/platform/process.h"
 #include "vrdn/platform/program.h"
@@ -193,7 +193,8 @@ bool StartProgram(const std::string &path, const std::vector<std::string> &argv)
 std::string FindOutsideProgram(const std::string &name) {
     std::string file = name;
     // The system names its tools with the Windows suffix; ours have none.
-    if (file.size() > kWindowsProgramSuffix.size() && detail::EndsWithNoCase(file, kWindowsProgramSuffix))
+    if (file.size() > kWindowsProgramSuffix.size() &&
+        detail::EndsWithAsciiNoCase(file, kWindowsProgramSuffix))
         file.resize(file.size() - kWindowsProgramSuffix.size());
     if (file.empty() || file == "." || file == ".." || file.find('/') != std::string::npos)
         return {};

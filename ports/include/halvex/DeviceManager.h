@@ -20,18 +20,9 @@ class DeviceEventSource;
 struct DeviceEvent;
 } // namespace vrdn::platform
 
-// Bits 0-3 port kind, 4-7 OTP state, 8-11 event, 24-31 device type.
+// Bits 0-3 port kind, 4-7 OTP state, 8-11 event, 24-31 device type; the
+// formats library composes and reads it (vrdn/formats/DeviceInfoWord.h).
 using DeviceInfoWord = int;
-
-namespace DeviceWord {
-inline constexpr int Arrived = 0x100;
-inline constexpr int Removed = 0x200;
-inline constexpr int BootRom = 0x300;
-inline constexpr int Program = 0x400;
-inline constexpr int OtpAsked = 0x20;
-inline constexpr int OtpBlank = 0x30;
-inline constexpr int OtpCapable = 0x10;
-} // namespace DeviceWord
 
 namespace Device {
 // Passed at registration; the station passes 2 and the manager keeps none.

@@ -71,7 +71,7 @@ CellView MakeCell(const SlotSnapshot &slot, const AppInfo &texts, bool editVisib
         cell.fill = CellFill::Yellow;
         break;
     case PortState::Working:
-    case 3:
+    case Slot::DrawnAsWorking:
     case PortState::FlashDriverLoaded:
         cell.text =
             Format("Diag%d:%s\r\n%s %d%%", m, otp, TextOf(texts, text::kWorking).c_str(), slot.percent);

@@ -8,7 +8,7 @@
 #include "tarrowin/PartitionStage.h"
 #include "tarrowin/StationLog.h"
 #include "tarrowin/TextIds.h"
-#include "vrdn/formats/ModeWord.h"
+#include "vrdn/formats/DeviceInfoWord.h"
 
 namespace tarrowin {
 
@@ -53,10 +53,11 @@ void Station::ShowArrivalInConfiguration(int port, DeviceInfoWord word) {
     char text[kStatusTextSize] = {};
     const std::string before = TextOf(mainTable_, text::kArrivalBefore);
     const std::string after = TextOf(mainTable_, text::kArrivalAfter);
-    const uint32_t kind = vrdn::formats::ModeWord(static_cast<uint32_t>(word)).PortKind();
-    if (kind == vrdn::formats::ModeWord::kPortKindWinUsb) {
+    using Info = vrdn::formats::DeviceInfoWord;
+    const uint32_t kind = Info(static_cast<uint32_t>(word)).PortKind();
+    if (kind == Info::kPortKindWinUsb) {
         std::snprintf(text, sizeof text, "Winusb %s %d %s", before.c_str(), port, after.c_str());
-    } else if (kind == vrdn::formats::ModeWord::kPortKindCom) {
+    } else if (kind == Info::kPortKindCom) {
         std::snprintf(text, sizeof text, "COM %s %d %s", before.c_str(), port, after.c_str());
     }
     std::lock_guard<std::mutex> lock(statusMutex_);
@@ -70,7 +71,7 @@ void Station::OnDeviceEvent(int port, DeviceInfoWord word) {
         return;
     }
     if (ConfigurationMode()) {
-        if (vrdn::formats::ModeWord(static_cast<uint32_t>(word)).Event() == Slot::Arrival) {
+        if (vrdn::formats::DeviceInfoWord(static_cast<uint32_t>(word)).Event() == Slot::Arrival) {
             ShowArrivalInConfiguration(port, word);
         }
         return;

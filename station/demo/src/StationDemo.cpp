@@ -81,7 +81,8 @@ DemoResult RunDemo(const DemoOptions &options) {
         }
         return slots;
     };
-    while (!allFinal() && std::chrono::steady_clock::now() < deadline) {
+    // A window closed on the screen ends the run as it stands.
+    while (!allFinal() && dialog.isVisible() && std::chrono::steady_clock::now() < deadline) {
         QApplication::processEvents(QEventLoop::AllEvents, kEventSliceMs);
         progress.Observe(readings(), std::chrono::steady_clock::now());
     }
@@ -106,6 +107,10 @@ DemoResult RunDemo(const DemoOptions &options) {
         dialog.Client().repaint();
         QApplication::processEvents();
         dialog.grab().save(QString::fromStdString(options.grab.string()), "PNG");
+    }
+    const auto lingerEnd = std::chrono::steady_clock::now() + options.linger;
+    while (dialog.isVisible() && std::chrono::steady_clock::now() < lingerEnd) {
+        QApplication::processEvents(QEventLoop::AllEvents, kEventSliceMs);
     }
     dialog.ExitButton().click();
     return result;

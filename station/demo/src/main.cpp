@@ -4,14 +4,20 @@
 //       makes DIR/program (settings, language, profile) and DIR/images, and
 //       prints the program folder.
 //   station-demo --program-folder DIR [--start-file FILE] [--grab PNG] [--limit SECONDS]
+//                [--linger SECONDS]
 //       runs the station there, printing each slot's stage changes and a
-//       progress figure meanwhile; exit 0 only when all nine slots are done.
+//       progress figure meanwhile, then one line per slot; on a screen the
+//       finished grid stays up for the linger time or until its window is
+//       closed; exit 0 only when all nine slots are done.
 #include <QApplication>
 #include <QtGlobal>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "stationdemo/QtNoise.h"
 #include "stationdemo/SampleImageSet.h"
 #include "stationdemo/StationDemo.h"
 #include "vrdn/platform/program.h"
@@ -21,16 +27,13 @@ namespace {
 constexpr int kUsage = 2;
 constexpr const char *kUsageText =
     "usage: station-demo --make-sample DIR [--fastboot] [--scale N] [--language FILE]\n"
-    "       station-demo --program-folder DIR [--start-file FILE] [--grab PNG] [--limit SECONDS]\n";
+    "       station-demo --program-folder DIR [--start-file FILE] [--grab PNG] [--limit SECONDS]\n"
+    "                    [--linger SECONDS]\n";
 
-// The offscreen platform says on every window that it cannot pass size hints
-// on; that line says nothing about the demo and is dropped. Every other
-// message goes where Qt would have sent it.
-constexpr const char *kSizeHintsNoise = "propagateSizeHints";
 QtMessageHandler previousHandler = nullptr;
 
-void DropSizeHintsNoise(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (message.contains(QLatin1String(kSizeHintsNoise))) {
+void DropQtNoise(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (vrdn::stationdemo::IsQtNoise(message.toStdString())) {
         return;
     }
     if (previousHandler != nullptr) {
@@ -38,6 +41,19 @@ void DropSizeHintsNoise(QtMsgType type, const QMessageLogContext &context, const
     } else {
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
     }
+}
+
+// A whole number of seconds, 0 to a day; anything else is a usage error.
+bool ParseSeconds(const std::string &text, std::chrono::seconds *seconds) {
+    constexpr long kDay = 86400;
+    char *end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || end == nullptr || *end != '\0' || errno != 0 || value < 0 || value > kDay) {
+        return false;
+    }
+    *seconds = std::chrono::seconds(value);
+    return true;
 }
 
 int Usage() {
@@ -76,7 +92,13 @@ int main(int argc, char **argv) {
         } else if (flag == "--grab") {
             demo.grab = value;
         } else if (flag == "--limit") {
-            demo.limit = std::chrono::seconds(std::strtol(value.c_str(), nullptr, 10));
+            if (!ParseSeconds(value, &demo.limit)) {
+                return Usage();
+            }
+        } else if (flag == "--linger") {
+            if (!ParseSeconds(value, &demo.linger)) {
+                return Usage();
+            }
         } else {
             return Usage();
         }
@@ -94,7 +116,7 @@ int main(int argc, char **argv) {
     if (demo.programFolder.empty()) {
         return Usage();
     }
-    previousHandler = qInstallMessageHandler(DropSizeHintsNoise);
+    previousHandler = qInstallMessageHandler(DropQtNoise);
     demo.progress = stdout;
     QApplication application(argc, argv);
     const vrdn::stationdemo::DemoResult result = vrdn::stationdemo::RunDemo(demo);

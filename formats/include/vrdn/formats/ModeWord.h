@@ -1,15 +1,12 @@
 #pragma once
 // The mode word a flashing job is built from: the port library's device word
-// (port kind, OTP state, event, device type) with the slot's state put into
-// bits 12 to 15, where it names the protocol of the stage to run.
-//
-//   bits  0- 3  port kind: 1 COM port, 4 WinUSB
-//   bits  4- 7  OTP state: 0 not asked, 2 asked and not OTP, 3 the phone is OTP
-//   bits  8-11  event: 1 arrived, 2 removed or failed, 3 boot ROM, 4 program
-//   bits 12-15  protocol nibble (the slot's state)
-//   bits 24-31  device type of a WinUSB phone (1 to 5), else 0
+// (DeviceInfoWord.h: port kind, OTP state, event, device type) with the
+// slot's state put into bits 12 to 15, where it names the protocol of the
+// stage to run.
 
 #include <cstdint>
+
+#include "vrdn/formats/DeviceInfoWord.h"
 
 namespace vrdn::formats {
 
@@ -34,15 +31,6 @@ struct JobSteps {
 
 class ModeWord {
 public:
-    static constexpr std::uint32_t kPortKindCom = 1;
-    static constexpr std::uint32_t kPortKindWinUsb = 4;
-    static constexpr std::uint32_t kOtpNotAsked = 0;
-    static constexpr std::uint32_t kOtpOther = 2;
-    static constexpr std::uint32_t kOtpBlank = 3;
-    static constexpr std::uint32_t kEventArrived = 1;
-    static constexpr std::uint32_t kEventRemoved = 2;
-    static constexpr std::uint32_t kEventBootRom = 3;
-    static constexpr std::uint32_t kEventProgram = 4;
     // Device types that steer the job.
     static constexpr std::uint32_t kTypePreloaderOnly = 1;
     static constexpr std::uint32_t kTypeOtp = 2;
@@ -57,22 +45,29 @@ public:
     static constexpr ModeWord Compose(std::uint32_t slotState, std::uint32_t deviceWord) {
         return ModeWord((slotState & kNibbleMask) << kProtocolShift | deviceWord);
     }
+    static constexpr ModeWord Compose(std::uint32_t slotState, DeviceInfoWord deviceWord) {
+        return Compose(slotState, deviceWord.Value());
+    }
 
     constexpr std::uint32_t Value() const { return word_; }
+    // The device word's fields of this word (the protocol nibble left out).
+    constexpr DeviceInfoWord Device() const {
+        return DeviceInfoWord(word_ & ~(kNibbleMask << kProtocolShift));
+    }
 
-    constexpr std::uint32_t PortKind() const { return Field(kPortKindShift, kNibbleMask); }
-    constexpr std::uint32_t OtpState() const { return Field(kOtpShift, kNibbleMask); }
-    constexpr std::uint32_t Event() const { return Field(kEventShift, kNibbleMask); }
-    constexpr std::uint32_t ProtocolNibble() const { return Field(kProtocolShift, kNibbleMask); }
-    constexpr std::uint32_t DeviceType() const { return Field(kDeviceTypeShift, kByteMask); }
+    constexpr std::uint32_t PortKind() const { return Device().PortKind(); }
+    constexpr std::uint32_t OtpState() const { return Device().OtpState(); }
+    constexpr std::uint32_t Event() const { return Device().Event(); }
+    constexpr std::uint32_t ProtocolNibble() const { return word_ >> kProtocolShift & kNibbleMask; }
+    constexpr std::uint32_t DeviceType() const { return Device().DeviceType(); }
 
-    constexpr bool OtpBlank() const { return OtpState() == kOtpBlank; }
+    constexpr bool OtpBlank() const { return OtpState() == DeviceInfoWord::kOtpBlank; }
 
     // The same word with the OTP state replaced: 3 when `otp`, else 2 (the
     // U-boot stage's word).
     constexpr ModeWord WithOtp(bool otp) const {
-        const std::uint32_t state = otp ? kOtpBlank : kOtpOther;
-        return ModeWord((word_ & ~(kNibbleMask << kOtpShift)) | state << kOtpShift);
+        return Compose(ProtocolNibble(),
+                       Device().WithOtpState(otp ? DeviceInfoWord::kOtpBlank : DeviceInfoWord::kOtpOther));
     }
 
     constexpr LoaderFamily Family() const {
@@ -105,7 +100,8 @@ public:
         } else if (nibble == 1) {
             const std::uint32_t kind = PortKind();
             steps.bootRom = !otpImages;
-            steps.loadOtpImages = otpImages && (kind == kPortKindCom || kind == kPortKindWinUsb);
+            steps.loadOtpImages = otpImages && (kind == DeviceInfoWord::kPortKindCom ||
+                                                kind == DeviceInfoWord::kPortKindWinUsb);
         } else {
             steps.bootRom = nibble == 4;
             steps.preAbi = nibble == 5;
@@ -118,14 +114,7 @@ public:
 
 private:
     static constexpr std::uint32_t kNibbleMask = 0xF;
-    static constexpr std::uint32_t kByteMask = 0xFF;
-    static constexpr int kPortKindShift = 0;
-    static constexpr int kOtpShift = 4;
-    static constexpr int kEventShift = 8;
     static constexpr int kProtocolShift = 12;
-    static constexpr int kDeviceTypeShift = 24;
-
-    constexpr std::uint32_t Field(int shift, std::uint32_t mask) const { return word_ >> shift & mask; }
 
     std::uint32_t word_ = 0;
 };

@@ -1,13 +1,15 @@
 #pragma once
-// One of the nine slots and its state machine. Device events go through the
-// transition table and come out as the action the station takes; the jobs'
-// messages and the progress handler set single fields. Fields are written
-// by the UI thread, the port library's threads and the job threads without
-// a lock; each is atomic, so a reader sees a whole value.
+// One of the nine slots and its state machine. Device events, the jobs'
+// messages, a job that did not start and progress beyond the total all go
+// through one transition table, the only writer of the slot's state; device
+// events come out as the action the station takes. Events come from the UI
+// thread, the port library's threads and the job threads: the table runs one
+// event at a time, and each field is atomic, so a reader sees a whole value.
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 namespace tarrowin {
 
@@ -24,6 +26,9 @@ public:
         Idle = 0,
         Arrived = 1,
         Working = 2,
+        // Sent by nobody; the grid draws it as working, and a removal keeps
+        // it as it keeps the stages between boot-ROM jobs.
+        DrawnAsWorking = 3,
         OtpWritten = 4,
         PreloaderLoaded = 5,
         FlashDriverLoaded = 6,
@@ -75,17 +80,39 @@ public:
     // A partition-stage job is about to be created.
     void BeginPartitionJob();
     // No loader, or a job that did not start in time.
-    void JobNotStarted() { state_.store(Failed, kOrder); }
+    void JobNotStarted();
 
     // The two window messages.
-    void OnJobError(int code) { lastError_.store(code, kOrder); }
-    void OnJobState(int state) { state_.store(state, kOrder); }
+    void OnJobError(int code);
+    void OnJobState(int state);
 
     // Bytes sent towards a total; nothing is counted without a total.
     void OnProgress(unsigned bytes, int64_t total);
 
+    // What reaches the transition table: the four device events (their
+    // numbers are the word's event field) and what the jobs and the station
+    // report.
+    enum class Cause : int {
+        Arrival = 1,
+        Removal = 2,
+        BootRom = 3,
+        Program = 4,
+        Start = 16,
+        PartitionJobBegins,
+        JobNotStarted,
+        JobState,
+        JobError,
+        BeyondTotal,
+    };
+
 private:
     static constexpr std::memory_order kOrder = std::memory_order_relaxed;
+
+    // One event through the table: `value` is the device word, the job's
+    // state or its error code.
+    Transition Apply(Cause cause, int value, int bootMode = 0);
+
+    std::mutex table_;
 
     std::atomic<int> port_{0};
     std::atomic<int> state_{Idle};

@@ -18,6 +18,9 @@ struct DemoOptions {
     std::filesystem::path grab;      // where the picture goes; empty: none
     std::chrono::seconds limit{300};
     std::FILE *progress = nullptr; // stage changes and progress figures; null: none
+    // On a screen: how long the finished grid stays up before "Exit".
+    // Closing the window ends the wait, and the run, at once.
+    std::chrono::seconds linger{0};
 };
 
 struct DemoResult {

@@ -10,11 +10,10 @@
 #include <vector>
 
 #include "vrdn/platform/device_event_source.h"
-#include "vrdn/platform/export.h"
 
 namespace vrdn::platform {
 
-class VRDN_PLATFORM_API FakeDeviceEventSource : public DeviceEventSource {
+class FakeDeviceEventSource : public DeviceEventSource {
 public:
     bool Start() override;
     bool Register(const std::string &classGuid) override;

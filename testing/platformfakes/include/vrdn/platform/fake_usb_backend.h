@@ -12,12 +12,11 @@
 #include <mutex>
 #include <vector>
 
-#include "vrdn/platform/export.h"
 #include "vrdn/platform/usb_backend.h"
 
 namespace vrdn::platform {
 
-class VRDN_PLATFORM_API FakeUsbBackend : public UsbBackend {
+class FakeUsbBackend : public UsbBackend {
 public:
     static constexpr uint8_t kBulkIn = 0x81;
     static constexpr uint8_t kBulkOut = 0x01;
