@@ -7,6 +7,7 @@
 #include "PartitionFixture.h"
 #include "SparseConversion.h"
 #include "vrdn/platform/clock.h"
+#include "vrdn/testing/RecordingLogger.h"
 
 namespace kestrant_test {
 namespace {
@@ -188,6 +189,24 @@ TEST_F(SparseConversionTest, AStampThatIsALinkIsUnreadable) {
     EXPECT_EQ(FlashDevice::CompareTsFile("ramdisk.img"), -1);
     EXPECT_EQ(FlashDevice::UpdateTsFile("ramdisk.img"), -1);
     EXPECT_EQ(Read((dir_ / "P" / "stamp").string()), stamp);
+}
+
+// Lines of a call that was given no logger never go to the logger an
+// earlier caller handed the loader manager: its owner may have freed it.
+TEST_F(SparseConversionTest, LinesWithoutALoggerStayAwayFromTheLoaderManagersLastLogger) {
+    vrdn::testing::RecordingLogger earlier;
+    Port::PortSetting setting;
+    setting.portNumber = 77;
+    setting.portKind = Port::kKindCom;
+    ASSERT_NE(LoaderManager::GetVrdnKestrant(setting, &earlier, 0x00001000), nullptr);
+    LoaderManager::ReleaseAllLoaders();
+    ASSERT_FALSE(earlier.Lines().empty());
+    earlier.Clear();
+
+    Image("ramdisk.img", Bytes(8192, 3)); // not sparse: the tool fails and says why
+    EXPECT_EQ(Prepare(), 0u);
+    EXPECT_FALSE(Boxes().empty());
+    EXPECT_TRUE(earlier.Lines().empty()) << earlier.Dump();
 }
 
 TEST_F(SparseConversionTest, AToolThatNeverEndsIsEndedAndReaped) {
