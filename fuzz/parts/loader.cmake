@@ -1,6 +1,6 @@
 # The loader's parsers of outside input: the variants file of the image
 # preparation, and the phone replies of the boot ROM, fastboot and the
-# flash loader's device-record exchanges.
+# flash loader's device-record exchanges, and the numbers of a profile.
 if(NOT TARGET kestrant)
     return()
 endif()
@@ -20,3 +20,4 @@ endforeach()
 vrdn_add_fuzz_harness(bootrom_reply BootRomReplyHarness.cpp kestrant_internal)
 vrdn_add_fuzz_harness(device_record_reply DeviceRecordReplyHarness.cpp kestrant_internal)
 vrdn_add_fuzz_harness(fastboot_reply FastbootReplyHarness.cpp kestrant_internal)
+vrdn_add_fuzz_harness(profile_number ProfileNumberHarness.cpp kestrant_internal)

@@ -10,7 +10,6 @@
 #include "ImageDownload.h"
 #include "MessageSession.h"
 #include "kestrant/ReplyLink.h"
-#include "vrdn/testing/RecordingLogger.h"
 #include "vrdn/testing/TempDir.h"
 
 namespace kestrant_test {
@@ -23,10 +22,8 @@ constexpr uint8_t kFinished = 0x29;
 constexpr uint8_t kAddrWrong = 0x2B;
 constexpr uint8_t kCleanDone = 0x3B;
 
-class EraseReadBackTest : public ::testing::Test {
+class EraseReadBackTest : public FlashLoaderLinkTest {
 protected:
-    EraseReadBackTest() { callbacks_.log = kestrant::ProtocolLog(&logger_, "Kestrant", 3, "Kestrant"); }
-
     // The operation over link with an erase unit of 0x100 and read-back
     // chunks of 4 bytes.
     template <typename Operation> int Run(ReplyLink &link, Operation operation) {
@@ -36,8 +33,6 @@ protected:
         return operation(erase);
     }
 
-    vrdn::testing::RecordingLogger logger_;
-    kestrant::ProtocolCallbacks callbacks_;
     vrdn::testing::TempDir dir_;
 };
 

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ProtocolCallbacks.h"
+#include "vrdn/testing/RecordingLogger.h"
+
 namespace kestrant_test {
 
 // A 16-byte reply: the code, three ignored bytes, three little-endian words.
@@ -73,6 +76,20 @@ private:
 
     std::string bytes_;
     size_t at_ = 0;
+};
+
+// A flash-loader protocol's callbacks: its lines as "[Port3]Kestrant->" and
+// each progress report, kept.
+class FlashLoaderLinkTest : public ::testing::Test {
+protected:
+    FlashLoaderLinkTest() {
+        callbacks_.log = kestrant::ProtocolLog(&logger_, "Kestrant", 3, "Kestrant");
+        callbacks_.progress = [this](unsigned bytes) { progress_.push_back(bytes); };
+    }
+
+    vrdn::testing::RecordingLogger logger_;
+    kestrant::ProtocolCallbacks callbacks_;
+    std::vector<unsigned> progress_;
 };
 
 } // namespace kestrant_test

@@ -11,7 +11,6 @@
 #include "MessageSession.h"
 #include "kestrant/LoaderOperations.h"
 #include "kestrant/ReplyLink.h"
-#include "vrdn/testing/RecordingLogger.h"
 #include "vrdn/testing/TempDir.h"
 
 namespace kestrant_test {
@@ -24,12 +23,8 @@ constexpr uint8_t kFinished = 0x29;
 constexpr uint8_t kAddrWrong = 0x2B;
 constexpr uint8_t kTooLarge = 0x2C;
 
-class ImageDownloadTest : public ::testing::Test {
+class ImageDownloadTest : public FlashLoaderLinkTest {
 protected:
-    ImageDownloadTest() {
-        callbacks_.log = kestrant::ProtocolLog(&logger_, "Kestrant", 3, "Kestrant");
-        callbacks_.progress = [this](unsigned bytes) { progress_.push_back(bytes); };
-    }
     // Runs a buffer download of data to address against the phone's replies.
     int SendBuffer(ReplyLink &link, const std::string &data, uint64_t address, uint32_t largest = 0) {
         kestrant::MessageSession session(link, callbacks_);
@@ -37,10 +32,6 @@ protected:
             .SendBuffer(reinterpret_cast<const unsigned char *>(data.data()), address, data.size(),
                         kestrant::kKindRaw);
     }
-
-    vrdn::testing::RecordingLogger logger_;
-    kestrant::ProtocolCallbacks callbacks_;
-    std::vector<unsigned> progress_;
 };
 
 TEST_F(ImageDownloadTest, ABufferGoesOutSectorBySectorAsThePhoneAsks) {
