@@ -17,11 +17,6 @@ namespace {
 
 using kestrant::testing::ReplyLink;
 
-constexpr uint8_t kImageOk = 0x26;
-constexpr uint8_t kFinished = 0x29;
-constexpr uint8_t kAddrWrong = 0x2B;
-constexpr uint8_t kCleanDone = 0x3B;
-
 class EraseReadBackTest : public FlashLoaderLinkTest {
 protected:
     // The operation over link with an erase unit of 0x100 and read-back

@@ -14,6 +14,13 @@
 
 namespace kestrant_test {
 
+// The phone's reply codes, as the phone sends them.
+constexpr uint8_t kImageOk = 0x26;
+constexpr uint8_t kFinished = 0x29;
+constexpr uint8_t kAddrWrong = 0x2B;
+constexpr uint8_t kTooLarge = 0x2C;
+constexpr uint8_t kCleanDone = 0x3B;
+
 // A 16-byte reply: the code, three ignored bytes, three little-endian words.
 inline std::string Reply(uint8_t code, uint32_t word1 = 0, uint32_t word2 = 0, uint32_t word3 = 0) {
     std::string bytes(16, '\0');

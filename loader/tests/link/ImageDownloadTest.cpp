@@ -18,11 +18,6 @@ namespace {
 
 using kestrant::testing::ReplyLink;
 
-constexpr uint8_t kImageOk = 0x26;
-constexpr uint8_t kFinished = 0x29;
-constexpr uint8_t kAddrWrong = 0x2B;
-constexpr uint8_t kTooLarge = 0x2C;
-
 class ImageDownloadTest : public FlashLoaderLinkTest {
 protected:
     // Runs a buffer download of data to address against the phone's replies.
