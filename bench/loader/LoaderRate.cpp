@@ -93,7 +93,7 @@ DownloadRun Download(const std::string &image, int kind,
 
 DownloadRun RawImageDownload(size_t size) {
     const std::string image = Pattern(size, 1);
-    return Download(image, VrdnKestrant::kKindRaw, {{kAddress, image}});
+    return Download(image, kestrant::kKindRaw, {{kAddress, image}});
 }
 
 DownloadRun SparseImageDownload(size_t size) {
@@ -105,7 +105,7 @@ DownloadRun SparseImageDownload(size_t size) {
     std::vector<std::pair<uint64_t, std::string>> expected;
     for (auto &piece : writer.RawPieces())
         expected.emplace_back(kAddress + piece.flashOffset, std::move(piece.data));
-    return Download(writer.Bytes(), VrdnKestrant::kKindSparse, expected);
+    return Download(writer.Bytes(), kestrant::kKindSparse, expected);
 }
 
 } // namespace bench

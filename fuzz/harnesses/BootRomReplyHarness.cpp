@@ -3,8 +3,8 @@
 // what the phone answers, read as the exchange asks for it.
 #include "FuzzWorkspace.h"
 #include "ProtocolCallbacks.h"
-#include "ReplyLink.h"
 #include "kestrant/BootRomProtocol.h"
+#include "kestrant/ReplyLink.h"
 
 #include <vector>
 
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::uint8_t choice = data[0];
     // One protocol for the process: its transfer buffer is large, and every
     // download sets the state it uses anew.
-    static vrdn::fuzz::ReplyLink link;
+    static kestrant::testing::ReplyLink link;
     static const kestrant::ProtocolCallbacks callbacks;
     static BootRomProtocol protocol(link, callbacks, 1, nullptr);
     link.Replies(data + 1, size - 1);

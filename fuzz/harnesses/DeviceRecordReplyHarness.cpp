@@ -6,7 +6,7 @@
 #include "FuzzWorkspace.h"
 #include "MessageSession.h"
 #include "ProtocolCallbacks.h"
-#include "ReplyLink.h"
+#include "kestrant/ReplyLink.h"
 
 #include <array>
 #include <vector>
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     const std::uint8_t choice = data[0];
     const DeviceRecords::Kind &kind = *kKinds[(choice >> 3) & 3];
-    vrdn::fuzz::ReplyLink link(data + 1, size - 1);
+    kestrant::testing::ReplyLink link(data + 1, size - 1);
     const kestrant::ProtocolCallbacks callbacks;
     kestrant::MessageSession session(link, callbacks);
     DeviceRecords records(session);

@@ -3,7 +3,6 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "ManagerState.h"
 #include "ostrel/ILogger.h"
 
 namespace kestrant {
@@ -37,13 +36,6 @@ void LogTo(ILogger *logger, int severity, const char *sourceFile, int line, cons
     va_list arguments;
     va_start(arguments, format);
     LogToV(logger, severity, sourceFile, line, prefix, format, arguments);
-    va_end(arguments);
-}
-
-void LibraryLog(int severity, const char *format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    LogToV(ManagerLogger(), severity, "Kestrant", 0, "[PortNA]Kestrant->", format, arguments);
     va_end(arguments);
 }
 

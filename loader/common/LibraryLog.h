@@ -30,7 +30,4 @@ void LogTo(ILogger *logger, int severity, const char *sourceFile, int line, cons
 void LogToV(ILogger *logger, int severity, const char *sourceFile, int line, const std::string &prefix,
             const char *format, va_list arguments);
 
-// Through the loader manager's logger, for classes that have none of their own.
-void LibraryLog(int severity, const char *format, ...) __attribute__((format(printf, 2, 3)));
-
 } // namespace kestrant

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "LibraryContext.h"
 #include "LibraryLog.h"
 #include "PathText.h"
 #include "kestrant/IUserNotifier.h"
@@ -153,14 +154,15 @@ std::string AppInfo::GetWinVer() {
 }
 
 bool AppInfo::OpenDM() {
-    kestrant::LibraryLog(kestrant::kSeverityWarning, "OpenDM: no device manager to open on this system.");
+    kestrant::LibraryContext::Default().Log(kestrant::kSeverityWarning,
+                                            "OpenDM: no device manager to open on this system.");
     UserNotifier().ShowError("Error", kDeviceManagerFailure);
     return false;
 }
 
 bool AppInfo::OpenCmdline(std::string &) {
-    kestrant::LibraryLog(kestrant::kSeverityWarning,
-                         "OpenCmdline: no command window to open on this system.");
+    kestrant::LibraryContext::Default().Log(kestrant::kSeverityWarning,
+                                            "OpenCmdline: no command window to open on this system.");
     return false;
 }
 

@@ -1,8 +1,9 @@
 // The composition root of the job and image code: one context for the
 // process, and the exported notifier functions as a shim over it.
 
+#include <cstdio>
+
 #include "LibraryContext.h"
-#include "LibraryLog.h"
 #include "NotifierSlot.h"
 #include "kestrant/ImageInfo.h"
 
@@ -23,8 +24,8 @@ const LibraryContext &LibraryContext::Default() {
     static LibraryCaptions captions;
     static const LibraryContext context(
         ImageInfo::sAppPath, ImageInfo::sBaseFolder, DefaultNotifier(),
-        [](int severity, const std::string &text) { LibraryLog(severity, "%s", text.c_str()); }, captions,
-        {kSystemToolFolder});
+        [](int, const std::string &text) { std::fprintf(stderr, "[PortNA]Kestrant->%s\n", text.c_str()); },
+        captions, {kSystemToolFolder});
     return context;
 }
 

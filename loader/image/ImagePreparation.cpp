@@ -12,6 +12,7 @@
 
 #include "ImagePreparation.h"
 
+#include "FileChecks.h"
 #include "GptFile.h"
 #include "ImageFolderPath.h"
 #include "LibraryContext.h"
@@ -39,7 +40,6 @@ constexpr const char *kPartitionEraseOption = "-c";
 constexpr const char *kFastbootOption = "-fb";
 constexpr int kFastbootBootMode = 3;
 constexpr int kNormalBootMode = 1;
-constexpr uint64_t kQuotedValueSize = 1022;
 constexpr size_t kVariantsNameCompare = 30;
 constexpr size_t kGptNameCompare = 32;
 
@@ -51,11 +51,6 @@ constexpr uint32_t kBootUnpackPollMs = 1000;
 constexpr uint32_t kBootUnpackLimitMs = 300000;
 
 bool Contains(const char *text, const char *part) { return std::strstr(text, part) != nullptr; }
-
-bool FileExists(const std::string &path) {
-    std::error_code error;
-    return !path.empty() && std::filesystem::exists(path, error);
-}
 
 // A descriptor from a variants line; false when a field does not fit.
 bool FillFromLine(Descriptor &entry, const VariantsLine &line, bool filePath) {
@@ -121,7 +116,7 @@ bool ImagePreparation::InsideImageFolder(const LibraryContext &context, const st
 bool ImagePreparation::ApplyVariantsLine(ImageInfo &imageInfo, const VariantsLine &line) const {
     if (line.name.find(kPreflashPart) != std::string::npos) {
         Descriptor entry;
-        if (!FillFromLine(entry, line, true) || !FileExists(entry.file)) {
+        if (!FillFromLine(entry, line, true) || !PathExists(entry.file)) {
             return false;
         }
         imageInfo.BootRomList().push_back(entry);
@@ -203,10 +198,10 @@ bool ImagePreparation::SumPartitionFiles(ImageInfo &imageInfo, bool checkFiles, 
             continue;
         }
         if (Contains(partition.file, "\"")) {
-            total += kQuotedValueSize;
+            total += kQuotedValueLength;
             continue;
         }
-        if (!FileExists(partition.file)) {
+        if (!PathExists(partition.file)) {
             if (checkFiles) {
                 m_Context.ShowError(kTextPreparationTitle, FileFailedText(partition.name, partition.file));
                 return false;
@@ -234,11 +229,11 @@ bool ImagePreparation::SplitBootImage(Descriptor &boot, Descriptor &kernel, Desc
     const std::string image = boot.file;
     const std::string kernelFile = image + "_" + kKernelSuffix;
     const std::string ramdiskFile = image + "_" + kRamdiskSuffix;
-    if (!FileExists(image) || !kernel.SetField(Field::File, kernelFile) ||
+    if (!PathExists(image) || !kernel.SetField(Field::File, kernelFile) ||
         !ramdisk.SetField(Field::File, ramdiskFile)) {
         return false;
     }
-    if ((!FileExists(kernelFile) || !FileExists(ramdiskFile)) && !GenerateBootFiles(image)) {
+    if ((!PathExists(kernelFile) || !PathExists(ramdiskFile)) && !GenerateBootFiles(image)) {
         return false;
     }
     boot.file[0] = '\0';
@@ -385,10 +380,10 @@ bool ImagePreparation::GenerateBootFiles(const std::string &imageText) const {
     const std::string kernel = image + "_" + kKernelSuffix;
     const std::string ramdisk = image + "_" + kRamdiskSuffix;
     Pause(kBootUnpackPollMs);
-    if (!FileExists(kernel)) {
+    if (!PathExists(kernel)) {
         Pause(kBootUnpackPollMs);
     }
-    return FileExists(kernel) && FileExists(ramdisk);
+    return PathExists(kernel) && PathExists(ramdisk);
 }
 
 } // namespace kestrant

@@ -30,8 +30,15 @@ public:
           m_Log(std::move(log)), m_Captions(captions), m_ToolFolders(std::move(toolFolders)) {}
 
     // The one context of the process: ImageInfo's folders, the installed
-    // notifier, the loader manager's logger.
+    // notifier; given no logger, its lines go to stderr.
     static const LibraryContext &Default();
+
+    // The same context with its lines going to log.
+    LibraryContext WithLog(LogLine log) const {
+        LibraryContext copy(*this);
+        copy.m_Log = std::move(log);
+        return copy;
+    }
 
     std::string ProgramFolder() const { return ForwardSlashes(m_ProgramFolder); }
     std::string ImageFolder() const { return ForwardSlashes(m_ImageFolder); }

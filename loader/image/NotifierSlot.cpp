@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "LibraryLog.h"
-
 IUserNotifier::~IUserNotifier() = default;
 
 namespace kestrant {
@@ -18,7 +16,6 @@ void NotifierSlot::ShowError(const std::string &title, const std::string &text) 
         installed->ShowError(title, text);
         return;
     }
-    LibraryLog(kSeverityError, "%s: %s", title.c_str(), text.c_str());
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
 }
 

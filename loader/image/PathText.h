@@ -4,44 +4,23 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "HexNumber.h"
+
 namespace kestrant {
+
+// A profile entry's file text holding a double quote is a value given in the
+// profile itself: the characters after its first, at most this many, are the
+// data (and what image preparation counts for it).
+constexpr size_t kQuotedValueLength = 1022;
 
 inline std::string ForwardSlashes(std::string text) {
     std::replace(text.begin(), text.end(), '\\', '/');
     return text;
-}
-
-// A hexadecimal text ("0x" optional, leading blanks skipped) as a number,
-// keeping its low 64 bits however wide it is; stops at the first other
-// character.
-inline uint64_t ParseHex64(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
-        ++i;
-    }
-    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-        i += 2;
-    }
-    uint64_t value = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        unsigned digit;
-        if (c >= '0' && c <= '9') {
-            digit = static_cast<unsigned>(c - '0');
-        } else if (c >= 'a' && c <= 'f') {
-            digit = static_cast<unsigned>(c - 'a' + 10);
-        } else if (c >= 'A' && c <= 'F') {
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        } else {
-            break;
-        }
-        value = (value << 4) | digit;
-    }
-    return value;
 }
 
 inline bool EqualIgnoringCase(std::string_view a, std::string_view b) {

@@ -47,15 +47,56 @@ bool ModificationTime(const std::string &path, uint64_t &fileTime) {
 long HighWord(uint64_t fileTime) { return static_cast<int32_t>(static_cast<uint32_t>(fileTime >> 32)); }
 long LowWord(uint64_t fileTime) { return static_cast<int32_t>(static_cast<uint32_t>(fileTime)); }
 
+// The files made beside a source are opened without following links: a link
+// planted in the image folder must not lead a write to a file outside it.
+// A name held by anything but a regular file is refused.
+constexpr int kBesideFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+bool HeldByOtherThanFile(const std::string &path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+// A descriptor of a regular file opened with flags, or -1.
+int OpenBeside(const std::string &path, int flags, mode_t mode = 0) {
+    const int fd = ::open(path.c_str(), flags | kBesideFlags, mode);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // The tool's log is ours to create: 0644, emptied for this run.
 bool PrepareToolLog(const std::string &path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kToolLogMode);
+    const int fd = OpenBeside(path, O_WRONLY | O_CREAT, kToolLogMode);
     if (fd < 0) {
         return false;
     }
-    const bool ok = ::fchmod(fd, kToolLogMode) == 0;
-    ::close(fd);
-    return ok;
+    const bool ok = ::ftruncate(fd, 0) == 0 && ::fchmod(fd, kToolLogMode) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+// The stamp as a stream: mode "r" or "w"; null when it cannot be had.
+std::FILE *OpenStamp(const std::string &path, const char *mode) {
+    const bool write = mode[0] == 'w';
+    const int fd = OpenBeside(path, write ? O_WRONLY | O_CREAT : O_RDONLY, 0644);
+    if (fd < 0) {
+        return nullptr;
+    }
+    if (write && ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE *file = ::fdopen(fd, mode);
+    if (!file) {
+        ::close(fd);
+    }
+    return file;
 }
 
 uint64_t LengthOf(const std::string &path) {
@@ -97,6 +138,14 @@ bool SparseConversion::Convert(const std::string &sourceText, const std::string 
         return false;
     }
     const std::string raw = RawImageName(source);
+    for (const std::string &beside : {raw, source + kToolLogSuffix, source + kStampSuffix}) {
+        if (HeldByOtherThanFile(beside)) {
+            m_Context.Log(kSeverityWarning, "GenerateRawFile: %s is not a regular file.", beside.c_str());
+            m_Context.ShowError(kTextPreparationTitle, partitionName + " \"" + sourceText + "\" " +
+                                                           m_Context.Captions().Text(kTextFileFailed));
+            return false;
+        }
+    }
     if (::access(raw.c_str(), F_OK) == 0) {
         const int stamp = CompareStamp(source);
         if (stamp == kStampUnreadable) {
@@ -152,7 +201,11 @@ int SparseConversion::CompareStamp(const std::string &sourceText) {
     if (!ModificationTime(source, fileTime)) {
         return kStampCurrent;
     }
-    std::FILE *stamp = std::fopen((source + kStampSuffix).c_str(), "r");
+    const std::string stampPath = source + kStampSuffix;
+    if (HeldByOtherThanFile(stampPath)) {
+        return kStampUnreadable;
+    }
+    std::FILE *stamp = OpenStamp(stampPath, "r");
     if (!stamp) {
         return kStampStale;
     }
@@ -172,7 +225,7 @@ int SparseConversion::UpdateStamp(const std::string &sourceText) {
     if (!ModificationTime(source, fileTime)) {
         return -1;
     }
-    std::FILE *stamp = std::fopen((source + kStampSuffix).c_str(), "w");
+    std::FILE *stamp = OpenStamp(source + kStampSuffix, "w");
     if (!stamp) {
         return -1;
     }

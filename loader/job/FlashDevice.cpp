@@ -1,6 +1,7 @@
 // The exported job: a facade over the worker's shared state (runner,
 // reporter, boot-ROM stage), the partition stage and the image preparation,
-// each built with the process's default context.
+// built with the job's context; the static entry points, which are given no
+// logger, take the process's default one.
 
 #include "kestrant/FlashDevice.h"
 
@@ -22,7 +23,7 @@ using kestrant::kSeverityVerbose;
 using kestrant::LibraryContext;
 
 kestrant::PartitionStage StageOf(FlashJobState &state) {
-    return kestrant::PartitionStage(state.reporter, state.imageInfo, LibraryContext::Default());
+    return kestrant::PartitionStage(state.reporter, state.imageInfo, state.context);
 }
 
 kestrant::ImagePreparation Preparation() { return kestrant::ImagePreparation(LibraryContext::Default()); }

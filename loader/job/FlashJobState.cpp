@@ -8,7 +8,11 @@ using kestrant::kSeverityInfo;
 FlashJobState::FlashJobState(IJobEventSink *sink, ILogger *logger, const ImageInfo &imageInfoIn,
                              unsigned long modeIn)
     : imageInfo(imageInfoIn), mode(modeIn), reporter(sink, logger, runner.StopFlag()),
-      bootRom(reporter, imageInfo, modeIn, runner.StopFlag()) {
+      bootRom(reporter, imageInfo, modeIn, runner.StopFlag()),
+      context(kestrant::LibraryContext::Default().WithLog([logger](int severity, const std::string &text) {
+          kestrant::LogTo(logger, severity, "Kestrant", 0, kestrant::NoPortPrefix("Kestrant"), "%s",
+                          text.c_str());
+      })) {
     // A mode word that names no usable job leaves the job silent: it never runs.
     if (!bootRom.Decode()) {
         reporter.ClearSink();

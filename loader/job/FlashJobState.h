@@ -10,6 +10,7 @@
 #include "BootRomStage.h"
 #include "JobReporter.h"
 #include "JobRunner.h"
+#include "LibraryContext.h"
 #include "kestrant/IJobEventSink.h"
 #include "kestrant/ImageInfo.h"
 #include "kestrant/JobLoader.h"
@@ -29,4 +30,7 @@ struct FlashJobState {
     kestrant::JobRunner runner;
     kestrant::JobReporter reporter;
     kestrant::BootRomStage bootRom;
+    // The process's folders, notifier and captions; its lines go to the
+    // job's own logger.
+    const kestrant::LibraryContext context;
 };

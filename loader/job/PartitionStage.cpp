@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BackupNames.h"
+#include "FileChecks.h"
 #include "JobReporter.h"
 #include "LibraryContext.h"
 #include "LibraryLog.h"
@@ -28,7 +29,6 @@ constexpr int kResultCleanFailed = FlashDevice::kResultCleanFailed;
 constexpr int kResultCommandTooLong = FlashDevice::kResultCommandTooLong;
 constexpr int kResultBadBackupName = FlashDevice::kResultBadBackupName;
 constexpr int kResultProfileNotLoaded = FlashDevice::kResultProfileNotLoaded;
-constexpr int kResultBlankReadBack = FlashDevice::kResultBlankReadBack;
 
 constexpr const char *kBackupFolderPrefix = "Diag";
 constexpr const char *kCreateFolderTitle = "Create directory failed";
@@ -43,14 +43,9 @@ constexpr const char *kResetDigit = "1";
 constexpr const char *kAutoCloseDigit = "2";
 constexpr const char *kSparseNames[] = {"cache", "system", "userdata"};
 
-constexpr int kKindRaw = 2;
-constexpr int kKindSparse = 9;
-constexpr int kKindBackup = 11;
-constexpr int kKindByHeader = 12;
 constexpr uint32_t kStepPauseMs = 50;
 constexpr uint32_t kSimplePauseMs = 500;
 constexpr size_t kCommandBufferSize = 100;
-constexpr size_t kMaxQuotedValue = 1022;
 constexpr uint64_t kTwoImeiFileLength = 30;
 constexpr size_t kImeiLength = 15;
 constexpr size_t kKeyBoxLength = 16;
@@ -63,11 +58,6 @@ bool StartsWith(const char *text, const char *prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 bool HasLetter(const char *ops, char letter) { return std::strchr(ops, letter) != nullptr; }
-
-bool FileExists(const std::string &path) {
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
 
 std::string LocalDatedName(const char *name) {
     return DatedReadBackName(name, vrdn::platform::LocalTime(vrdn::platform::Now().seconds));
@@ -89,7 +79,7 @@ bool UseImageInstead(Descriptor &partition) {
 struct QuotedValue {
     explicit QuotedValue(const char *file) {
         const char *value = file[0] ? file + 1 : file;
-        length = strnlen(value, kMaxQuotedValue);
+        length = strnlen(value, kQuotedValueLength);
         bytes.assign(std::max(length, kCkdataLength) + 1, 0);
         std::memcpy(bytes.data(), value, length);
     }
@@ -132,7 +122,7 @@ bool PartitionStage::UploadReserveParameters(LoaderBase *loader) {
         if (result == 0) {
             m_Reporter.Log(loader, kSeverityInfo, __LINE__,
                            "UploadReserveParameters: CaptureImage %s successful", partition.backupPath);
-        } else if (result == kResultBlankReadBack) {
+        } else if (result == kBlankReadBack) {
             if (HasLetter(partition.ops, 'd')) {
                 if (!UseImageInstead(partition)) {
                     m_Reporter.Log(loader, kSeverityWarning, __LINE__,
@@ -188,7 +178,7 @@ bool PartitionStage::RestoreReserveParameters(LoaderBase *loader) {
         if (!HasLetter(partition.ops, 'b')) {
             continue;
         }
-        if (!FileExists(partition.backupPath)) {
+        if (!IsRegularFile(partition.backupPath)) {
             m_Reporter.Log(loader, kSeverityWarning, __LINE__,
                            "RestoreReserveParameters: Failed to restore %s , not found in PC",
                            partition.backupPath);
@@ -229,7 +219,7 @@ int PartitionStage::ProcessXMLScriptCommand(LoaderBase *loader) {
 }
 
 int PartitionStage::WritePartition(LoaderBase *loader, Descriptor &partition, uint64_t size) {
-    int kind = kKindByHeader;
+    int kind = kKindUnknown;
     if (Contains(partition.file, kRamdiskPart)) {
         if (!partition.SetField(Field::File, SparseConversion::RawImageName(partition.file))) {
             m_Reporter.Log(loader, kSeverityError, __LINE__, "Partion: <%s> at %s failed.", partition.name,
@@ -268,7 +258,7 @@ int PartitionStage::ReadPartition(LoaderBase *loader, Descriptor &partition) {
     if (result == 0) {
         m_Reporter.Log(loader, kSeverityInfo, __LINE__, "ReadPartion: <%s> at 0x%x finished.", partition.name,
                        address);
-    } else if (result == kResultBlankReadBack) {
+    } else if (result == kBlankReadBack) {
         m_Reporter.Log(loader, kSeverityError, __LINE__, "ReadPartion: <%s> at %s empty read.",
                        partition.name, partition.startAddress);
         m_Reporter.Log(loader, kSeverityInfo, __LINE__, "ReadPartion: <%s> at 0x%x finished.", partition.name,
@@ -300,7 +290,7 @@ int PartitionStage::ProcessXMLScriptFileEx(LoaderBase *loader) {
             } else {
                 continue;
             }
-            if (result != 0 && result != kResultBlankReadBack) {
+            if (result != 0 && result != kBlankReadBack) {
                 return result;
             }
         }
@@ -435,7 +425,7 @@ int PartitionStage::ProcessXMLScriptFile_Simple(LoaderBase *loader, const std::s
         return kResultProfileNotLoaded;
     }
     for (Descriptor &partition : parser.partitions) {
-        int kind = kKindByHeader;
+        int kind = kKindUnknown;
         if (Contains(partition.file, kRamdiskPart)) {
             if (!partition.SetField(Field::File, SparseConversion::RawImageName(partition.file))) {
                 m_Reporter.Log(loader, kSeverityError, __LINE__, "Image downloading failed.");

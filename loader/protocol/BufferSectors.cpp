@@ -1,5 +1,6 @@
 #include "BufferSectors.h"
 
+#include "FlashLoaderCodes.h"
 #include <algorithm>
 
 namespace kestrant {
@@ -10,7 +11,7 @@ int BufferSectors::Next(uint32_t size, const unsigned char *&data, uint32_t &len
     data = buffer_ + offset_;
     offset_ += length;
     progress = true;
-    return VrdnKestrant::kOk;
+    return flashloader::kOk;
 }
 
 } // namespace kestrant

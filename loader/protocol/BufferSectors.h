@@ -3,17 +3,18 @@
 
 #include <cstdint>
 
+#include "FlashLoaderCodes.h"
 #include "ProtocolLog.h"
-#include "kestrant/VrdnKestrant.h"
+#include "SectorSource.h"
 
 namespace kestrant {
 
-class BufferSectors : public VrdnKestrant::SectorSource {
+class BufferSectors : public SectorSource {
 public:
     BufferSectors(const unsigned char *buffer, uint64_t size, const ProtocolLog &log)
         : buffer_(buffer), size_(size), log_(log) {}
 
-    int Prepare() override { return VrdnKestrant::kOk; }
+    int Prepare() override { return flashloader::kOk; }
     int Next(uint32_t size, const unsigned char *&data, uint32_t &length, bool &progress) override;
 
     uint64_t Offset() const { return offset_; }

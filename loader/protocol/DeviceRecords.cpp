@@ -6,10 +6,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "FlashLoaderCodes.h"
 #include "ReplyCode.h"
 #include "VrdnKestrantSupport.h"
 #include "kestrant/IncomingMessage.h"
-#include "kestrant/VrdnKestrant.h"
 #include "vrdn/platform/file.h"
 
 namespace kestrant {
@@ -34,35 +34,34 @@ int OpenRecordFile(const char *path) {
 } // namespace
 
 // The record kinds: ids, lengths and texts.
-const DeviceRecords::Kind DeviceRecords::kImei{VrdnKestrant::kImeiDownload, VrdnKestrant::kImeiUpload, 15,
+const DeviceRecords::Kind DeviceRecords::kImei{flashloader::kImeiDownload, flashloader::kImeiUpload, 15,
                                                "wrong IMEI in the file.", "Updater: -USBUploadIMEIData OK."};
-const DeviceRecords::Kind DeviceRecords::kKeyBox{VrdnKestrant::kKeyBoxDownload, VrdnKestrant::kKeyBoxUpload,
-                                                 16, "wrong OEM_key data in the file.",
+const DeviceRecords::Kind DeviceRecords::kKeyBox{flashloader::kKeyBoxDownload, flashloader::kKeyBoxUpload, 16,
+                                                 "wrong OEM_key data in the file.",
                                                  "Updater: -USBUploadKeyBox OK."};
-const DeviceRecords::Kind DeviceRecords::kCkdata{VrdnKestrant::kCkdataDownload, VrdnKestrant::kCkdataUpload,
+const DeviceRecords::Kind DeviceRecords::kCkdata{flashloader::kCkdataDownload, flashloader::kCkdataUpload,
                                                  2400, "wrong ckdata in the file.",
                                                  "Updater: -USBUploadckdata OK."};
-const DeviceRecords::Kind DeviceRecords::kDevInfo{VrdnKestrant::kDevInfoDownload,
-                                                  VrdnKestrant::kDevInfoUpload, 4096, nullptr,
-                                                  "Updater: -USBUploadDevinfo OK."};
+const DeviceRecords::Kind DeviceRecords::kDevInfo{flashloader::kDevInfoDownload, flashloader::kDevInfoUpload,
+                                                  4096, nullptr, "Updater: -USBUploadDevinfo OK."};
 
 int DeviceRecords::Download(uint16_t id, const unsigned char *data, uint32_t length) {
     if (!data)
-        return VrdnKestrant::kNullBuffer;
+        return flashloader::kNullBuffer;
     const uint32_t sum = Sum8(data, length);
     PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: get checksum = 0x%x.", sum);
-    int result = session_.Send(id, VrdnKestrant::kDeviceDataFlags, {length, sum});
-    if (result != VrdnKestrant::kOk)
+    int result = session_.Send(id, flashloader::kDeviceDataFlags, {length, sum});
+    if (result != flashloader::kOk)
         return result;
     while (true) {
         unsigned char bytes[IncomingMessage::kSize];
-        if (Poll("Updater: polling ImageOk.", bytes, sizeof bytes) != VrdnKestrant::kOk)
-            return VrdnKestrant::kReadFailed;
+        if (Poll("Updater: polling ImageOk.", bytes, sizeof bytes) != flashloader::kOk)
+            return flashloader::kReadFailed;
         const IncomingMessage reply(bytes, sizeof bytes);
         if (reply.Code() == FP_ImageOK) {
             PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: FP_ImageOK received.");
             result = session_.SendBytes(data, length);
-            if (result != VrdnKestrant::kOk) {
+            if (result != flashloader::kOk) {
                 PROTOCOL_LOG(log_, kSeverityError, "WriteBuffer return failed.");
                 return result;
             }
@@ -77,17 +76,17 @@ int DeviceRecords::Download(uint16_t id, const unsigned char *data, uint32_t len
 
 int DeviceRecords::Upload(uint16_t id, unsigned char *buffer, uint32_t length) {
     if (!buffer)
-        return VrdnKestrant::kNullBuffer;
-    int result = session_.Send(id, VrdnKestrant::kDeviceDataFlags, {length, 0});
-    if (result != VrdnKestrant::kOk) {
+        return flashloader::kNullBuffer;
+    int result = session_.Send(id, flashloader::kDeviceDataFlags, {length, 0});
+    if (result != flashloader::kOk) {
         PROTOCOL_LOG(log_, kSeverityError, "WriteBuffer return failed.");
         return result;
     }
     std::vector<unsigned char> reply(kUploadHead + length);
     for (int tries = 0; tries < kUploadTries; ++tries) {
         if (Poll("Updater: polling FP_Finished.", reply.data(), static_cast<unsigned>(reply.size())) !=
-            VrdnKestrant::kOk)
-            return VrdnKestrant::kReadFailed;
+            flashloader::kOk)
+            return flashloader::kReadFailed;
         if (!Ended(reply[0], result))
             continue;
         if (reply[0] == FP_Finished) {
@@ -100,18 +99,18 @@ int DeviceRecords::Upload(uint16_t id, unsigned char *buffer, uint32_t length) {
         return result;
     }
     // Three replies without data leave the buffer unfilled.
-    return VrdnKestrant::kReadFailed;
+    return flashloader::kReadFailed;
 }
 
 int DeviceRecords::DownloadFile(const Kind &kind, const char *path, uint32_t length) {
     if (!path) {
         PROTOCOL_LOG(log_, kSeverityError, "Invalid parameter.");
-        return VrdnKestrant::kRefused;
+        return flashloader::kRefused;
     }
     FilePtr file = OpenForRead(path);
     if (!file) {
         PROTOCOL_LOG(log_, kSeverityError, "Failed to open file %s for read.", path);
-        return VrdnKestrant::kBadImage;
+        return flashloader::kBadImage;
     }
     std::vector<unsigned char> data(length);
     const size_t got = std::fread(data.data(), 1, length, file.get());
@@ -119,11 +118,11 @@ int DeviceRecords::DownloadFile(const Kind &kind, const char *path, uint32_t len
     if (!kind.wrongFileText) {
         if (got == 0) {
             PROTOCOL_LOG(log_, kSeverityError, "No devinfo data in the file. (0x%x).", 0u);
-            return VrdnKestrant::kRefused;
+            return flashloader::kRefused;
         }
     } else if (got != length) {
         PROTOCOL_LOG(log_, kSeverityError, "%s (0x%x).", kind.wrongFileText, static_cast<unsigned>(got));
-        return VrdnKestrant::kRefused;
+        return flashloader::kRefused;
     }
     return Download(kind.downloadId, data.data(), static_cast<uint32_t>(got));
 }
@@ -132,47 +131,47 @@ int DeviceRecords::UploadFile(const Kind &kind, const char *path, uint32_t lengt
     if (!path) {
         std::fputs("Error, Invalid parameter.", stdout);
         std::fflush(stdout);
-        return VrdnKestrant::kRefused;
+        return flashloader::kRefused;
     }
     const int fd = OpenRecordFile(path);
     if (fd < 0) {
         PROTOCOL_LOG(log_, kSeverityError, "Failed to open file %s for write.", path);
-        return VrdnKestrant::kFileFailed;
+        return flashloader::kFileFailed;
     }
     std::vector<unsigned char> buffer(length + 1, 0);
     int result = Upload(kind.uploadId, buffer.data(), length);
-    if (result != VrdnKestrant::kOk) {
+    if (result != flashloader::kOk) {
         PROTOCOL_LOG(log_, kSeverityError, "Failed to read devinfo.");
     } else if (!vrdn::platform::WriteAll(fd, buffer.data(), length)) {
         PROTOCOL_LOG(log_, kSeverityError, "Failed to write file %s.", path);
-        result = VrdnKestrant::kFileFailed;
+        result = flashloader::kFileFailed;
     } else {
         PROTOCOL_LOG(log_, kSeverityVerbose, "%s", kind.savedText);
     }
-    if (::close(fd) != 0 && result == VrdnKestrant::kOk) {
+    if (::close(fd) != 0 && result == flashloader::kOk) {
         PROTOCOL_LOG(log_, kSeverityError, "Failed to write file %s.", path);
-        result = VrdnKestrant::kFileFailed;
+        result = flashloader::kFileFailed;
     }
     return result;
 }
 
 int DeviceRecords::RpmbKeyReply() {
     unsigned char bytes[IncomingMessage::kSize];
-    if (Poll("Updater: polling ImageOk.", bytes, sizeof bytes) != VrdnKestrant::kOk)
-        return VrdnKestrant::kReadFailed;
+    if (Poll("Updater: polling ImageOk.", bytes, sizeof bytes) != flashloader::kOk)
+        return flashloader::kReadFailed;
     const IncomingMessage reply(bytes, sizeof bytes);
     int result;
     if (reply.Code() == FP_Finished) {
         PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: Received FP_Finished.");
         PROTOCOL_LOG(log_, kSeverityInfo, "Updater: Received FP_Finished data[0]:%x.", reply.Word1());
-        result = VrdnKestrant::kOk;
+        result = flashloader::kOk;
     } else if (reply.Code() == FP_Failed) {
         PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: Received FP_Failed.");
         PROTOCOL_LOG(log_, kSeverityInfo, "Updater: Received FP_Failed data[0]:%x.", reply.Word1());
-        result = VrdnKestrant::kRpmbRefused;
+        result = flashloader::kRpmbRefused;
     } else {
         PROTOCOL_LOG(log_, kSeverityError, "Invalid ACK message received.");
-        result = VrdnKestrant::kRpmbRefused;
+        result = flashloader::kRpmbRefused;
     }
     PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: -USBDownloadRpmbKey.");
     return result;
@@ -180,18 +179,18 @@ int DeviceRecords::RpmbKeyReply() {
 
 int DeviceRecords::MemorySize(uint64_t *size) {
     if (!size)
-        return VrdnKestrant::kNullBuffer;
+        return flashloader::kNullBuffer;
     int result =
-        session_.Send(VrdnKestrant::kMemSizeUpload, VrdnKestrant::kDeviceDataFlags, {kMemSizeLength, 0});
-    if (result != VrdnKestrant::kOk) {
+        session_.Send(flashloader::kMemSizeUpload, flashloader::kDeviceDataFlags, {kMemSizeLength, 0});
+    if (result != flashloader::kOk) {
         PROTOCOL_LOG(log_, kSeverityError, "WriteBuffer return failed.");
         return result;
     }
-    result = VrdnKestrant::kReadFailed; // three replies without the size
+    result = flashloader::kReadFailed; // three replies without the size
     for (int tries = 0; tries < kUploadTries; ++tries) {
         unsigned char bytes[IncomingMessage::kSize];
-        if (Poll("Updater: polling FP_Finished.", bytes, sizeof bytes) != VrdnKestrant::kOk)
-            return VrdnKestrant::kReadFailed;
+        if (Poll("Updater: polling FP_Finished.", bytes, sizeof bytes) != flashloader::kOk)
+            return flashloader::kReadFailed;
         const IncomingMessage reply(bytes, sizeof bytes);
         if (!Ended(reply.Code(), result))
             continue;
@@ -209,23 +208,23 @@ int DeviceRecords::MemorySize(uint64_t *size) {
 
 int DeviceRecords::Poll(const char *text, unsigned char *bytes, unsigned length) {
     PROTOCOL_LOG(log_, kSeverityVerbose, "%s", text);
-    if (session_.ReadReply(bytes, length) != VrdnKestrant::kOk) {
+    if (session_.ReadReply(bytes, length) != flashloader::kOk) {
         PROTOCOL_LOG(log_, kSeverityError, "Read com port failed.");
-        return VrdnKestrant::kReadFailed;
+        return flashloader::kReadFailed;
     }
-    return VrdnKestrant::kOk;
+    return flashloader::kOk;
 }
 
 bool DeviceRecords::Ended(uint8_t code, int &result) {
     if (code == FP_Finished) {
         PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: Received FP_Finished.");
-        result = session_.SendAck(VrdnKestrant::kFinishedAck);
+        result = session_.SendAck(flashloader::kFinishedAck);
         return true;
     }
     if (code == FP_Failed) {
         PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: Received FP_Failed.");
-        session_.SendAck(VrdnKestrant::kFinishedAck);
-        result = VrdnKestrant::kRefused;
+        session_.SendAck(flashloader::kFinishedAck);
+        result = flashloader::kRefused;
         return true;
     }
     PROTOCOL_LOG(log_, kSeverityError, "Invalid ACK message received.");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "FlashLoaderCodes.h"
 #include "VrdnKestrantSupport.h"
 
 namespace kestrant {
@@ -12,7 +13,7 @@ FileSectors::FileSectors(std::FILE *file, uint64_t start, uint64_t transfer, uin
 
 int FileSectors::Prepare() {
     buffer_ = AllocateBuffer(largestSector_);
-    return buffer_ ? VrdnKestrant::kOk : VrdnKestrant::kNoMemory;
+    return buffer_ ? flashloader::kOk : flashloader::kNoMemory;
 }
 
 int FileSectors::Next(uint32_t size, const unsigned char *&data, uint32_t &length, bool &progress) {
@@ -22,14 +23,14 @@ int FileSectors::Next(uint32_t size, const unsigned char *&data, uint32_t &lengt
         position_ = aheadTo_;
     } else if (!ReadAt(position_, buffer_.get(), size, true)) {
         PROTOCOL_LOG(log_, kSeverityError, "GetSector failed.");
-        return VrdnKestrant::kTransferFailed;
+        return flashloader::kTransferFailed;
     }
     PROTOCOL_LOG(log_, kSeverityVerbose, "%s", "Updater: sending the image data");
     data = buffer_.get();
     length = size;
     progress = true;
     left_ -= std::min<uint64_t>(left_, size);
-    return VrdnKestrant::kOk;
+    return flashloader::kOk;
 }
 
 void FileSectors::ReadAhead(uint32_t size) {

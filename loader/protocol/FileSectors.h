@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "ProtocolLog.h"
-#include "kestrant/VrdnKestrant.h"
+#include "SectorSource.h"
 
 namespace kestrant {
 
-class FileSectors : public VrdnKestrant::SectorSource {
+class FileSectors : public SectorSource {
 public:
     // transfer bytes from start on; the buffer holds the largest sector.
     FileSectors(std::FILE *file, uint64_t start, uint64_t transfer, uint32_t largestSector,

@@ -4,17 +4,16 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kestrant/LoaderBase.h"
-
 namespace kestrant {
 
 class Link {
 public:
-    // Results, as the loader interface gives them.
+    // Results, the numbers the loader interface's ReadBuffer and WriteBuffer
+    // give (LoaderBase checks that they agree).
     static constexpr int kOk = 0;
-    static constexpr int kNoPort = LoaderBase::kWriteNoPort;
-    static constexpr int kWriteFailed = LoaderBase::kWriteFailed;
-    static constexpr int kReadFailed = LoaderBase::kReadFailed;
+    static constexpr int kNoPort = 1;
+    static constexpr int kWriteFailed = 2;
+    static constexpr int kReadFailed = 3;
 
     virtual ~Link() = default;
     // Exactly length bytes, or kReadFailed once the line stays silent too long.

@@ -5,6 +5,11 @@
 #include "SettingFields.h"
 #include "halvex/PortManager.h"
 
+static_assert(kestrant::Link::kNoPort == LoaderBase::kWriteNoPort &&
+                  kestrant::Link::kWriteFailed == LoaderBase::kWriteFailed &&
+                  kestrant::Link::kReadFailed == LoaderBase::kReadFailed,
+              "a link's results are the loader interface's");
+
 namespace {
 constexpr const char *kSource = "LoaderBase";
 constexpr const char *kComponent = "LoaderBase";

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "LibraryLog.h"
-#include "ManagerState.h"
 #include "SettingFields.h"
 #include "TestSeams.h"
 #include "halvex/PortManager.h"
@@ -73,11 +72,6 @@ std::unique_ptr<LoaderBase> CreateLoader(vrdn::formats::ModeWord modeWord, const
 }
 
 } // namespace
-
-namespace kestrant {
-ILogger *ManagerLogger() { return TheRegistry().logger.load(); }
-
-} // namespace kestrant
 
 LoaderBase *LoaderManager::GetVrdnKestrant(const Port::PortSetting &setting, ILogger *logger,
                                            unsigned long modeWord) {

@@ -2,6 +2,7 @@
 // The flash-loader message layer over a link: whole messages in one write,
 // fixed-length replies in one read, sectors in pieces with progress reports.
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 
@@ -25,6 +26,8 @@ public:
     int SendBytes(const uint8_t *data, uint32_t length);
     // Exactly length bytes; the reply is zeroed first, so a failed read holds none.
     int ReadReply(uint8_t *reply, unsigned length);
+    // Exactly length bytes of data as they come.
+    int ReadBytes(uint8_t *data, size_t length) { return link_.ReadExact(data, length); }
     // The sector in pieces; checksum is the byte sum of what went out.
     int SendSector(const uint8_t *data, uint32_t length, bool progress, uint32_t &checksum);
 

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
+#include "FlashLoaderCodes.h"
 #include "ReplyCode.h"
 #include "Timing.h"
 #include "VrdnKestrantSupport.h"
 #include "flashimage/ImageFileHeader.h"
 #include "flashimage/RecordHeader.h"
 #include "kestrant/IncomingMessage.h"
-#include "kestrant/VrdnKestrant.h"
 
 namespace kestrant {
 namespace {
@@ -24,7 +24,7 @@ int NucleusRecords::Download(uint32_t nucleusCount, uint32_t winMobileCount) {
     unsigned char bytes[RecordHeader::kSize];
     if (std::fread(bytes, 1, sizeof bytes, file_) != sizeof bytes) {
         PROTOCOL_LOG(log_, kSeverityError, "Failed to read the bin file.");
-        return VrdnKestrant::kBadImage;
+        return flashloader::kBadImage;
     }
     const RecordHeader first = *RecordHeader::Decode(bytes);
     PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: rec_addr: 0x%08x, size = 0x%x, prop=0x%x", first.address,
@@ -36,7 +36,7 @@ int NucleusRecords::Download(uint32_t nucleusCount, uint32_t winMobileCount) {
         SeekOrReport(file_, vrdn::flashimage::FirstWinMobileRecordOffset(nucleusCount, first.length));
         if (std::fread(bytes, 1, sizeof bytes, file_) != sizeof bytes) {
             PROTOCOL_LOG(log_, kSeverityError, "Ailed to read the bin file.");
-            return VrdnKestrant::kBadImage;
+            return flashloader::kBadImage;
         }
         winMobileLength = uint64_t{RecordHeader::Decode(bytes)->length} + RecordHeader::kSize;
     }
@@ -51,7 +51,7 @@ int NucleusRecords::DownloadRecords(uint32_t nucleusCount, uint64_t nucleusLengt
     // Totals go out in 32 bits: refuse before anything is sent.
     if (nucleusCount * nucleusLength > kLargestTotal || winMobileCount * winMobileLength > kLargestTotal) {
         PROTOCOL_LOG(log_, kSeverityError, "Updater: record totals do not fit the start request.");
-        return VrdnKestrant::kRefused;
+        return flashloader::kRefused;
     }
     uint32_t count = nucleusCount;
     uint64_t length = nucleusLength;
@@ -66,15 +66,15 @@ int NucleusRecords::DownloadRecords(uint32_t nucleusCount, uint64_t nucleusLengt
     while (true) {
         PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: Sending FP_StartReqEx\n");
         int result =
-            session_.Send(VrdnKestrant::kStartReqEx, flags, {count, static_cast<uint32_t>(count * length)});
-        if (result != VrdnKestrant::kOk)
+            session_.Send(flashloader::kStartReqEx, flags, {count, static_cast<uint32_t>(count * length)});
+        if (result != flashloader::kOk)
             return result;
         bool passDone = false;
         while (!passDone) {
             unsigned char bytes[IncomingMessage::kSize];
             // A failed read holds no reply: never act on the previous one.
-            if (session_.ReadReply(bytes, sizeof bytes) != VrdnKestrant::kOk)
-                return VrdnKestrant::kReadFailed;
+            if (session_.ReadReply(bytes, sizeof bytes) != flashloader::kOk)
+                return flashloader::kReadFailed;
             const IncomingMessage reply(bytes, sizeof bytes);
             if (reply.Code() == FP_ImageOK) {
                 PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: FP_ImageOK received.\n");
@@ -82,7 +82,7 @@ int NucleusRecords::DownloadRecords(uint32_t nucleusCount, uint64_t nucleusLengt
                 if (transfer == 0 || transfer > largestSector_) {
                     PROTOCOL_LOG(log_, kSeverityError,
                                  "Error, invalid transfer size is recieved from target.");
-                    return VrdnKestrant::kRefused;
+                    return flashloader::kRefused;
                 }
                 const uint32_t batch = static_cast<uint32_t>(transfer / length);
                 PROTOCOL_LOG(log_, kSeverityVerbose, "transfer size = 0x%08x, record count = %d\n", transfer,
@@ -92,7 +92,7 @@ int NucleusRecords::DownloadRecords(uint32_t nucleusCount, uint64_t nucleusLengt
                     buffer = AllocateBuffer(transfer);
                     if (!buffer) {
                         PROTOCOL_LOG(log_, kSeverityVerbose, "Error, failed to allocate memory.");
-                        return VrdnKestrant::kNoMemory;
+                        return flashloader::kNoMemory;
                     }
                     capacity = transfer;
                 }
@@ -103,18 +103,18 @@ int NucleusRecords::DownloadRecords(uint32_t nucleusCount, uint64_t nucleusLengt
                         PROTOCOL_LOG(log_, kSeverityVerbose,
                                      "Checksum error: recv_chksum = 0x%x, checksum = 0x%x", reply.Word2(),
                                      checksum);
-                        return VrdnKestrant::kChecksumError;
+                        return flashloader::kChecksumError;
                     }
                 }
                 PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: Send FP_ImageOK_ACK\n");
-                result = session_.SendAck(VrdnKestrant::kImageOkAck);
-                if (result != VrdnKestrant::kOk)
+                result = session_.SendAck(flashloader::kImageOkAck);
+                if (result != flashloader::kOk)
                     return result;
                 if (!ReadRecords(buffer.get(), length, batch))
-                    return VrdnKestrant::kBadImage;
+                    return flashloader::kBadImage;
                 PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: sending the image data\n");
                 result = session_.SendSector(buffer.get(), transfer, true, checksum);
-                if (result != VrdnKestrant::kOk)
+                if (result != flashloader::kOk)
                     return result;
                 recordsSent += batch;
                 sent = true;
@@ -126,23 +126,23 @@ int NucleusRecords::DownloadRecords(uint32_t nucleusCount, uint64_t nucleusLengt
                     sent = false;
                     if (reply.Word1() != checksum) {
                         PROTOCOL_LOG(log_, kSeverityVerbose, "Checksum Error");
-                        return VrdnKestrant::kChecksumError;
+                        return flashloader::kChecksumError;
                     }
                 }
                 if (flags == kNucleusPassFlags && winMobileCount != 0) {
                     PROTOCOL_LOG(log_, kSeverityVerbose, "Updater: WinMobile record represent!\n");
-                    session_.SendAck(VrdnKestrant::kMoreRecords);
+                    session_.SendAck(flashloader::kMoreRecords);
                     count = winMobileCount;
                     length = winMobileLength;
                     flags = kWinMobilePassFlags;
                     passDone = true;
                 } else {
-                    return session_.SendAck(VrdnKestrant::kFinishedAck);
+                    return session_.SendAck(flashloader::kFinishedAck);
                 }
             } else {
                 Pause(kUnexpectedPauseMs);
                 if (unexpected == 0)
-                    return VrdnKestrant::kReadFailed;
+                    return flashloader::kReadFailed;
                 --unexpected;
             }
         }

@@ -1,11 +1,12 @@
 #include "SectorLoop.h"
 
+#include "FlashLoaderCodes.h"
 #include "ReplyCode.h"
 #include "kestrant/IncomingMessage.h"
 
 namespace kestrant {
 
-int SectorLoop::Run(const char *prefix, VrdnKestrant::SectorSource &source) {
+int SectorLoop::Run(const char *prefix, SectorSource &source) {
     const ProtocolLog &log = session_.Log();
     bool prepared = false;
     uint32_t checksum = 0;
@@ -13,9 +14,9 @@ int SectorLoop::Run(const char *prefix, VrdnKestrant::SectorSource &source) {
     bool skip = false;
     while (true) {
         unsigned char bytes[IncomingMessage::kSize];
-        if (session_.ReadReply(bytes, sizeof bytes) != VrdnKestrant::kOk) {
+        if (session_.ReadReply(bytes, sizeof bytes) != flashloader::kOk) {
             PROTOCOL_LOG(log, kSeverityError, "Error, read com port failed.");
-            return VrdnKestrant::kReadFailed;
+            return flashloader::kReadFailed;
         }
         const IncomingMessage reply(bytes, sizeof bytes);
         switch (reply.Code()) {
@@ -25,12 +26,12 @@ int SectorLoop::Run(const char *prefix, VrdnKestrant::SectorSource &source) {
             PROTOCOL_LOG(log, kSeverityVerbose, "%ssector size = 0x%08x", prefix, sectorSize);
             if (sectorSize == 0 || sectorSize > largestSector_) {
                 PROTOCOL_LOG(log, kSeverityError, "Error, invalid transfer size is recieved from target.");
-                return VrdnKestrant::kRefused;
+                return flashloader::kRefused;
             }
             if (!prepared) {
-                if (source.Prepare() != VrdnKestrant::kOk) {
+                if (source.Prepare() != flashloader::kOk) {
                     PROTOCOL_LOG(log, kSeverityError, "Error, failed to allocate memory.");
-                    return VrdnKestrant::kNoMemory;
+                    return flashloader::kNoMemory;
                 }
                 prepared = true;
             }
@@ -39,17 +40,17 @@ int SectorLoop::Run(const char *prefix, VrdnKestrant::SectorSource &source) {
                              checksum);
                 if (reply.Word2() != checksum) {
                     PROTOCOL_LOG(log, kSeverityVerbose, "Checksum Error");
-                    return VrdnKestrant::kChecksumError;
+                    return flashloader::kChecksumError;
                 }
-            } else if (reply.Word2() == VrdnKestrant::kSkipChecksum) {
+            } else if (reply.Word2() == flashloader::kSkipChecksum) {
                 // Only before the first sector: later the marker is compared like any sum.
                 PROTOCOL_LOG(log, kSeverityVerbose, "Skip Checksum");
                 skip = true;
             }
-            if (session_.SendAck(skip ? VrdnKestrant::kFinishedAckMore : VrdnKestrant::kImageOkAck) !=
-                VrdnKestrant::kOk) {
+            if (session_.SendAck(skip ? flashloader::kFinishedAckMore : flashloader::kImageOkAck) !=
+                flashloader::kOk) {
                 PROTOCOL_LOG(log, kSeverityError, "Failed to receive ACK");
-                return VrdnKestrant::kTransferFailed;
+                return flashloader::kTransferFailed;
             }
             if (skip)
                 PROTOCOL_LOG(log, kSeverityVerbose, "%sSend FP_FinishedAck_More", prefix);
@@ -58,11 +59,11 @@ int SectorLoop::Run(const char *prefix, VrdnKestrant::SectorSource &source) {
             const unsigned char *data = nullptr;
             uint32_t length = 0;
             bool progress = false;
-            if (source.Next(sectorSize, data, length, progress) != VrdnKestrant::kOk)
-                return VrdnKestrant::kTransferFailed;
-            if (session_.SendSector(data, length, progress, checksum) != VrdnKestrant::kOk) {
+            if (source.Next(sectorSize, data, length, progress) != flashloader::kOk)
+                return flashloader::kTransferFailed;
+            if (session_.SendSector(data, length, progress, checksum) != flashloader::kOk) {
                 PROTOCOL_LOG(log, kSeverityError, "Error, SendSectorEx failed.");
-                return VrdnKestrant::kTransferFailed;
+                return flashloader::kTransferFailed;
             }
             sent = true;
             // The phone still has the sector's tail to take in and sum: the
@@ -74,18 +75,18 @@ int SectorLoop::Run(const char *prefix, VrdnKestrant::SectorSource &source) {
             PROTOCOL_LOG(log, kSeverityVerbose, "%sReceived FP_Finished", prefix);
             if (sent && !skip && reply.Word1() != checksum) {
                 PROTOCOL_LOG(log, kSeverityVerbose, "Checksum Error");
-                return VrdnKestrant::kChecksumError;
+                return flashloader::kChecksumError;
             }
-            if (session_.SendAck(VrdnKestrant::kFinishedAck) != VrdnKestrant::kOk)
-                return VrdnKestrant::kWriteFailed;
+            if (session_.SendAck(flashloader::kFinishedAck) != flashloader::kOk)
+                return flashloader::kWriteFailed;
             PROTOCOL_LOG(log, kSeverityVerbose, "%sFP_Finished end.", prefix);
-            return VrdnKestrant::kOk;
+            return flashloader::kOk;
         case FP_ImageTooLarge:
             PROTOCOL_LOG(log, kSeverityError, "%sReceived FP_ImageTooLarge", prefix);
-            return VrdnKestrant::kRefused;
+            return flashloader::kRefused;
         case FP_AddrWrong:
             PROTOCOL_LOG(log, kSeverityError, "%sReceived FP_AddrWrong", prefix);
-            return VrdnKestrant::kRefused;
+            return flashloader::kRefused;
         default:
             break; // the phone's other codes, FP_Failed included, are not for this loop
         }

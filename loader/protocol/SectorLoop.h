@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "MessageSession.h"
-#include "kestrant/VrdnKestrant.h"
+#include "SectorSource.h"
 
 namespace kestrant {
 
@@ -16,7 +16,7 @@ public:
         : session_(session), largestSector_(largestSector) {}
 
     // prefix starts the loop's log lines ("Updater: ", "DownloadBuffer: ").
-    int Run(const char *prefix, VrdnKestrant::SectorSource &source);
+    int Run(const char *prefix, SectorSource &source);
 
 private:
     MessageSession &session_;

@@ -6,15 +6,15 @@
 
 namespace kestrant {
 
-SparseRunSectors::SparseRunSectors(std::FILE *file, const VrdnKestrant::SparseRun &run,
-                                   uint32_t largestSector, const ProtocolLog &log)
+SparseRunSectors::SparseRunSectors(std::FILE *file, const SparseRun &run, uint32_t largestSector,
+                                   const ProtocolLog &log)
     : FileSectors(file, run.pieces.front().start, run.length, largestSector, log), run_(run) {}
 
 bool SparseRunSectors::ReadAt(uint64_t &position, unsigned char *buffer, uint32_t size, bool report) {
     return ReadRun(File(), &run_, position, buffer, size, report, Log());
 }
 
-bool SparseRunSectors::ReadRun(std::FILE *file, const VrdnKestrant::SparseRun *run, uint64_t &position,
+bool SparseRunSectors::ReadRun(std::FILE *file, const SparseRun *run, uint64_t &position,
                                unsigned char *buffer, uint32_t size, bool report, const ProtocolLog &log) {
     size_t index = 0;
     while (run && index < run->pieces.size() &&
@@ -33,7 +33,7 @@ bool SparseRunSectors::ReadRun(std::FILE *file, const VrdnKestrant::SparseRun *r
                 PROTOCOL_LOG(log, kSeverityError, "ERROR, read ext4 file failed.");
             return false;
         }
-        const VrdnKestrant::SparsePiece &piece = run->pieces[index];
+        const SparsePiece &piece = run->pieces[index];
         const uint32_t take = static_cast<uint32_t>(std::min<uint64_t>(piece.end - at, size - done));
         if (take > 0) {
             // Quietly, a failed move ends the read; reported, it is only

@@ -1,5 +1,6 @@
 #include "SparseRuns.h"
 
+#include "FlashLoaderCodes.h"
 #include "VrdnKestrantSupport.h"
 #include "vrdn/formats/SparseImage.h"
 
@@ -16,13 +17,13 @@ int SparseRuns::Read(std::FILE *file, uint64_t address) {
     unsigned char header[kSparseHeaderSize];
     if (std::fread(header, 1, sizeof header, file) != sizeof header) {
         PROTOCOL_LOG(log_, kSeverityFatal, "The ext4 image read fail.");
-        return VrdnKestrant::kFileFailed;
+        return flashloader::kFileFailed;
     }
     // Header sizes other than the ones read here would shift every chunk.
     vrdn::formats::SparseHeader fields;
     if (vrdn::formats::SparseHeader::Parse(header, fields) != vrdn::formats::SparseHeaderCheck::Ok) {
         PROTOCOL_LOG(log_, kSeverityFatal, "The ext4 image header error.");
-        return VrdnKestrant::kBadImage;
+        return flashloader::kBadImage;
     }
     PROTOCOL_LOG(log_, kSeverityInfo, "Flashing Sparse Image");
     const uint64_t blockSize = fields.blockSize;
@@ -33,7 +34,7 @@ int SparseRuns::Read(std::FILE *file, uint64_t address) {
         unsigned char bytes[kSparseChunkHeaderSize];
         if (std::fread(bytes, 1, sizeof bytes, file) != sizeof bytes) {
             PROTOCOL_LOG(log_, kSeverityFatal, "The ext4 image CH read fail.");
-            return VrdnKestrant::kFileFailed;
+            return flashloader::kFileFailed;
         }
         const uint64_t data = FilePosition(file);
         // Only RAW and DONT_CARE chunks are sent; the type is checked below.
@@ -42,7 +43,7 @@ int SparseRuns::Read(std::FILE *file, uint64_t address) {
         const uint64_t length = uint64_t{chunkHeader.blocks} * blockSize;
         switch (chunkHeader.Type()) {
         case vrdn::formats::SparseChunkType::Raw: {
-            VrdnKestrant::SparseRun &run = runs_.back();
+            SparseRun &run = runs_.back();
             if (run.pieces.empty())
                 run.address = output;
             run.pieces.push_back({data, data + length});
@@ -56,20 +57,20 @@ int SparseRuns::Read(std::FILE *file, uint64_t address) {
             break;
         default:
             PROTOCOL_LOG(log_, kSeverityFatal, "FAIL unknown chunk type in sparse image");
-            return VrdnKestrant::kBadImage;
+            return flashloader::kBadImage;
         }
         output += length;
     }
     // A run's length goes out in 32 bits: refuse before anything is sent.
-    for (const VrdnKestrant::SparseRun &run : runs_) {
+    for (const SparseRun &run : runs_) {
         if (run.length > kLargestRun) {
             PROTOCOL_LOG(log_, kSeverityError,
                          "Updater: sparse run of 0x%llx bytes does not fit the start request.",
                          static_cast<unsigned long long>(run.length));
-            return VrdnKestrant::kRefused;
+            return flashloader::kRefused;
         }
     }
-    return VrdnKestrant::kOk;
+    return flashloader::kOk;
 }
 
 } // namespace kestrant

@@ -8,9 +8,20 @@
 #include <vector>
 
 #include "ProtocolLog.h"
-#include "kestrant/VrdnKestrant.h"
 
 namespace kestrant {
+
+// A range of the image file, end exclusive.
+struct SparsePiece {
+    uint64_t start = 0;
+    uint64_t end = 0;
+};
+// One run of a sparse image: where it goes and the file ranges it is made of.
+struct SparseRun {
+    uint64_t address = 0;
+    uint64_t length = 0;
+    std::vector<SparsePiece> pieces;
+};
 
 class SparseRuns {
 public:
@@ -21,11 +32,11 @@ public:
     // does not fit a start request.
     int Read(std::FILE *file, uint64_t address);
 
-    const std::vector<VrdnKestrant::SparseRun> &Runs() const { return runs_; }
+    const std::vector<SparseRun> &Runs() const { return runs_; }
 
 private:
     const ProtocolLog &log_;
-    std::vector<VrdnKestrant::SparseRun> runs_;
+    std::vector<SparseRun> runs_;
 };
 
 } // namespace kestrant

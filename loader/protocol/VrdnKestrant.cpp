@@ -1,5 +1,5 @@
 // The loader of the flash-loader protocol: its port, and the message layer
-// it hands to the session over that port.
+// it hands to the protocol classes over that port.
 
 #include "kestrant/VrdnKestrant.h"
 
@@ -19,17 +19,7 @@ VrdnKestrant::VrdnKestrant(const Port::PortSetting &setting, ILogger *logger)
 
 VrdnKestrant::~VrdnKestrant() = default;
 
-int VrdnKestrant::SendMessage(uint16_t id, uint8_t flags, std::initializer_list<uint32_t> params) {
-    return Session().Send(id, flags, params);
-}
-
 int VrdnKestrant::SendAck(uint16_t id) { return Session().SendAck(id); }
-
-int VrdnKestrant::SendCommand(uint8_t command) { return Session().SendCommand(command); }
-
-int VrdnKestrant::ReadReply(unsigned char *reply, unsigned length) {
-    return Session().ReadReply(reply, length);
-}
 
 int VrdnKestrant::SendSectorEx(const unsigned char *data, uint32_t length, bool progress,
                                uint32_t &checksum) {
@@ -38,16 +28,4 @@ int VrdnKestrant::SendSectorEx(const unsigned char *data, uint32_t length, bool 
 
 kestrant::MessageSession VrdnKestrant::Session() {
     return kestrant::MessageSession(PortLink(), *m_pCallbacks);
-}
-
-uint16_t VrdnKestrant::IdFor(uint16_t id, uint64_t decidingAddress) {
-    return decidingAddress >= kSectorFormFrom ? static_cast<uint16_t>(kSectorFormMark | id) : id;
-}
-
-uint32_t VrdnKestrant::AddressParam(uint64_t address, uint64_t decidingAddress) {
-    return static_cast<uint32_t>(decidingAddress >= kSectorFormFrom ? address >> kSectorShift : address);
-}
-
-uint32_t VrdnKestrant::LargestSector() const {
-    return m_dwLargestSectorSize ? m_dwLargestSectorSize : kDefaultLargestSector;
 }

@@ -2,11 +2,15 @@
 // the record transfer, as do the RPMB key command and the memory-size query.
 
 #include "DeviceRecords.h"
+#include "FlashLoaderCodes.h"
 #include "MessageSession.h"
 #include "kestrant/VrdnKestrant.h"
 
 namespace {
 using kestrant::DeviceRecords;
+using kestrant::flashloader::kDevInfoDownload;
+using kestrant::flashloader::kOk;
+using kestrant::flashloader::kRpmbKeyReq;
 
 uint32_t ImeiLength(bool twoImeis) {
     return twoImeis ? 2 * DeviceRecords::kImei.length : DeviceRecords::kImei.length;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "HexNumber.h"
 #include "TestSeams.h"
 
 namespace kestrant {
@@ -62,6 +63,11 @@ std::unique_ptr<unsigned char[]> AllocateBuffer(size_t bytes) {
     return buffer;
 }
 
-uint64_t ParseHex(const char *text) { return text ? std::strtoull(text, nullptr, 16) : 0; }
+bool DescriptorNumber(const char *text, uint64_t &value, const ProtocolLog &log) {
+    if (ReadHexNumber(text, value))
+        return true;
+    log.Write(kSeverityError, __LINE__, "Invalid number %s in the profile.", text);
+    return false;
+}
 
 } // namespace kestrant

@@ -1,7 +1,7 @@
 #pragma once
 // What the loaders share inside the library: image files held by RAII with
 // 64-bit positions, transfer buffers that report a failed allocation instead
-// of throwing, and descriptor numbers.
+// of throwing.
 
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +39,8 @@ bool ReadPieceQuietly(std::FILE *file, uint64_t &position, unsigned char *buffer
 // A zeroed buffer, or null when memory ran out (or the test hook said so).
 std::unique_ptr<unsigned char[]> AllocateBuffer(size_t bytes);
 
-// A descriptor's hexadecimal text as a 64-bit number (an optional 0x prefix).
-uint64_t ParseHex(const char *text);
+// A descriptor's address or size: false, with an ERROR line, for a text that
+// names no number, so nothing goes to the phone for it.
+bool DescriptorNumber(const char *text, uint64_t &value, const ProtocolLog &log);
 
 } // namespace kestrant

@@ -1,12 +1,13 @@
 #include "ZeroSectors.h"
 
+#include "FlashLoaderCodes.h"
 #include "VrdnKestrantSupport.h"
 
 namespace kestrant {
 
 int ZeroSectors::Prepare() {
     zeros_ = AllocateBuffer(largestSector_);
-    return zeros_ ? VrdnKestrant::kOk : VrdnKestrant::kNoMemory;
+    return zeros_ ? flashloader::kOk : flashloader::kNoMemory;
 }
 
 int ZeroSectors::Next(uint32_t size, const unsigned char *&data, uint32_t &length, bool &progress) {
@@ -14,7 +15,7 @@ int ZeroSectors::Next(uint32_t size, const unsigned char *&data, uint32_t &lengt
     data = zeros_.get();
     length = size;
     progress = false;
-    return VrdnKestrant::kOk;
+    return flashloader::kOk;
 }
 
 } // namespace kestrant

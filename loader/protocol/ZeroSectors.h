@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "ProtocolLog.h"
-#include "kestrant/VrdnKestrant.h"
+#include "SectorSource.h"
 
 namespace kestrant {
 
-class ZeroSectors : public VrdnKestrant::SectorSource {
+class ZeroSectors : public SectorSource {
 public:
     ZeroSectors(uint32_t largestSector, const ProtocolLog &log) : largestSector_(largestSector), log_(log) {}
 

@@ -5,9 +5,12 @@ list(APPEND KESTRANT_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/BufferSectors.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ByteSum.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DeviceRecords.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EraseReadBack.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BootRomProtocol.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FastbootProtocol.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FileSectors.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FlashFastboot.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ImageDownload.cpp
     ${CMAKE_CURRENT_LIST_DIR}/IncomingMessage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LoaderBase.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LoaderException.cpp
@@ -29,4 +32,4 @@ list(APPEND KESTRANT_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/VrdnKestrantSupport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ZeroSectors.cpp
 )
-list(APPEND KESTRANT_TEST_DIRS tests/flashloader)
+list(APPEND KESTRANT_TEST_DIRS tests/flashloader tests/link)

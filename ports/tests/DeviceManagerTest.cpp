@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "CaptureLogger.h"
 #include "ExpectedCodes.h"
 #include "HandlerRecorder.h"
 #include "PortsEnvironment.h"
@@ -21,9 +20,11 @@
 #include "vrdn/platform/fake_device_event_source.h"
 #include "vrdn/platform/fake_usb_backend.h"
 #include "vrdn/platform/process.h"
+#include "vrdn/testing/RecordingLogger.h"
 #include "vrdn/testing/TempDir.h"
 
 using namespace halvex::testing;
+using vrdn::testing::RecordingLogger;
 using namespace vrdn::phonesim;
 using vrdn::platform::FakeDeviceEventSource;
 using vrdn::platform::FakeUsbBackend;
@@ -92,7 +93,7 @@ protected:
     }
 
     PortsEnvironment env_;
-    CaptureLogger logger_;
+    RecordingLogger logger_;
     HandlerRecorder recorder_;
     std::shared_ptr<FakeDeviceEventSource> events_ = std::make_shared<FakeDeviceEventSource>();
     std::shared_ptr<FakeUsbBackend> bus_ = std::make_shared<FakeUsbBackend>();
@@ -120,7 +121,7 @@ TEST_F(DeviceManagerTest, PhoneGoneBeforeItsProbeIsNotFinishedAndCountsAsBootRom
     // Were it asked, the phone would say it runs its program.
     const auto phone = PublishCom(5, Scenario::kProgram);
     // The arrival lists COM5, then the phone leaves before its probe.
-    logger_.OnLine([dir = env_.ComDir()](const CaptureLogger::Line &line) {
+    logger_.OnLine([dir = env_.ComDir()](const RecordingLogger::Line &line) {
         if (line.text == "[Port5]PortManager->CountSerialDevices = 1") {
             std::filesystem::remove(dir / "COM5");
         }
@@ -270,7 +271,7 @@ TEST_F(DeviceManagerTest, HandshakeThatNeverGoesThroughReportsRemoved) {
     EXPECT_TRUE(logger_.Has(Severity::Error, "[Port1]DM->Failed to set the device to download mode."));
     const auto lines = logger_.Lines();
     // Ten attempts, each with its own write.
-    EXPECT_EQ(10, std::count_if(lines.begin(), lines.end(), [](const CaptureLogger::Line &line) {
+    EXPECT_EQ(10, std::count_if(lines.begin(), lines.end(), [](const RecordingLogger::Line &line) {
                   return line.severity == Severity::Fatal &&
                          line.text == "[Port1]DM->SetUsbDeviceMod: Failed to write the com port.";
               }));

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "CaptureLogger.h"
 #include "PortsEnvironment.h"
 #include "halvex/PortManager.h"
 #include "phonesim/PtyTransport.h"
 #include "vrdn/platform/dynlib.h"
+#include "vrdn/testing/RecordingLogger.h"
 #include "vrdn/testing/ScopedEnv.h"
 
-using halvex::testing::CaptureLogger;
+using vrdn::testing::RecordingLogger;
 using vrdn::testing::ScopedEnv;
 
 namespace {
@@ -26,7 +26,7 @@ protected:
     ~GpibScanTest() override { vrdn::platform::testing::ClearLibraryOverrides(); }
 
     halvex::testing::PortsEnvironment env_;
-    CaptureLogger logger_;
+    RecordingLogger logger_;
 };
 
 TEST_F(GpibScanTest, FindsInstrumentsWithTheirAnswers) {

@@ -8,17 +8,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "CaptureLogger.h"
 #include "ExpectedCodes.h"
 #include "PortsEnvironment.h"
 #include "halvex/PortException.h"
 #include "halvex/PortManager.h"
 #include "ostrel/LogManager.h"
 #include "phonesim/PtyTransport.h"
+#include "vrdn/testing/RecordingLogger.h"
 #include "vrdn/testing/TempDir.h"
 
 using namespace halvex::testing;
 using vrdn::phonesim::PtyTransport;
+using vrdn::testing::RecordingLogger;
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr int kUsedAfterRelease = 3;
 // Stands for a logger its owner has released: any use after that ends the
 // process with kUsedAfterRelease. It is kept, so no sanitizer is needed to
 // see the use.
-class ReleasedLogger : public CaptureLogger {
+class ReleasedLogger : public RecordingLogger {
 public:
     bool Log(unsigned, int, const char *, int, unsigned, bool, const char *, ...) override {
         if (released_) {
@@ -67,7 +68,7 @@ protected:
     std::string ReadMapping() const { return vrdn::testing::TempDir::ReadFile(env_.MappingFile()); }
 
     PortsEnvironment env_;
-    CaptureLogger logger_;
+    RecordingLogger logger_;
     std::vector<std::unique_ptr<PtyTransport>> phones_;
 };
 

@@ -8,7 +8,6 @@
 #include <thread>
 #include <unistd.h>
 
-#include "CaptureLogger.h"
 #include "ExpectedCodes.h"
 #include "PortsEnvironment.h"
 #include "halvex/PortException.h"
@@ -16,9 +15,11 @@
 #include "halvex/SerialPort.h"
 #include "phonesim/PtyTransport.h"
 #include "phonesim/ScriptResponder.h"
+#include "vrdn/testing/RecordingLogger.h"
 
 using namespace halvex::testing;
 using vrdn::phonesim::PtyTransport;
+using vrdn::testing::RecordingLogger;
 
 namespace {
 
@@ -41,7 +42,7 @@ protected:
     }
 
     PortsEnvironment env_;
-    CaptureLogger logger_;
+    RecordingLogger logger_;
     std::unique_ptr<PtyTransport> phone_;
 };
 

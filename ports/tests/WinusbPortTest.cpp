@@ -4,17 +4,18 @@
 
 #include <cstring>
 
-#include "CaptureLogger.h"
 #include "ExpectedCodes.h"
 #include "PortsEnvironment.h"
 #include "halvex/WinusbPort.h"
 #include "phonesim/FakeUsbPhone.h"
 #include "phonesim/ScriptResponder.h"
 #include "vrdn/platform/fake_usb_backend.h"
+#include "vrdn/testing/RecordingLogger.h"
 
 using namespace halvex::testing;
 using vrdn::phonesim::FakeUsbPhone;
 using vrdn::platform::FakeUsbBackend;
+using vrdn::testing::RecordingLogger;
 
 namespace {
 
@@ -33,7 +34,7 @@ protected:
     }
 
     PortsEnvironment env_;
-    CaptureLogger logger_;
+    RecordingLogger logger_;
     std::shared_ptr<FakeUsbBackend> bus_ = std::make_shared<FakeUsbBackend>();
     FakeUsbPhone::Identity identity_{kVendorId, 0xE720, 0x0202, "SN1", 1, {2}};
 };

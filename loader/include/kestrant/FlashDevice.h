@@ -83,7 +83,6 @@ public:
     static constexpr int kResultCommandTooLong = 4;
     static constexpr int kResultBadBackupName = 5;
     static constexpr int kResultProfileNotLoaded = 14;
-    static constexpr int kResultBlankReadBack = 9552;
     // No pre-step: 0.
     int ProcessXMLScriptFilePre(LoaderBase *loader);
     // Backs the partitions marked 'b' or 'd' up into <program folder>/Diag<port>.

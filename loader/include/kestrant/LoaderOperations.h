@@ -5,6 +5,29 @@
 // OPERATION(name, parameters) with the parameter types in parentheses; every
 // operation returns int.
 
+namespace kestrant {
+
+// What Flash is told of the file it writes; the flashing job passes
+// kKindRaw, kKindSparse, kKindBackup and kKindUnknown (the file's header decides).
+enum ImageKind : int {
+    kKindWinMobile = 0,
+    kKindNucleus = 1,
+    kKindRaw = 2,
+    kKindRaw3 = 3,
+    kKindNucleusFfs = 4,
+    kKindRaw8 = 8,
+    kKindSparse = 9,
+    kKindZeros = 10,
+    kKindBackup = 11,
+    kKindUnknown = 12,
+};
+
+// Capture's result when every byte read back was 0x00 or 0xFF; the
+// partition stage takes it as an empty partition, not a failure.
+constexpr int kBlankReadBack = 9552;
+
+} // namespace kestrant
+
 #define KESTRANT_LOADER_OPERATIONS(OPERATION)                                                                \
     OPERATION(FlashBuffer, (unsigned char *, const Descriptor &, uint64_t, int))                             \
     OPERATION(Flash, (const Descriptor &, int, uint64_t))                                                    \

@@ -152,7 +152,7 @@ TEST_F(CaptureTest, FileAndMemoryFailures) {
 }
 
 TEST(CaptureWithoutPort, GivesOne) {
-    LogCapture log;
+    RecordingLogger log;
     vrdn::testing::TempDir dir;
     vrdn::testing::ScopedEnv com("VRDN_COM_DIR", dir.Path().string());
     Port::PortSetting setting;

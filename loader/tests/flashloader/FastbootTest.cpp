@@ -240,22 +240,6 @@ TEST_F(FastbootTest, FileAndNameFailuresSendNothing) {
     EXPECT_TRUE(phone_->Commands().empty());
 }
 
-// Partition names come from the profile; the flash command text stays bounded.
-struct ExposedFastboot : FlashFastboot {
-    using FlashFastboot::FlashCmd;
-    using FlashFastboot::FlashFastboot;
-};
-
-TEST_F(FastbootTest, PartitionNamesUpTo93Characters) {
-    ExposedFastboot fastboot(ComSetting(), &log_);
-    ASSERT_EQ(fastboot.GetPort(), 0);
-    EXPECT_EQ(fastboot.FlashCmd(std::string(93, 'p').c_str()), 0);
-    Settle();
-    EXPECT_EQ(fastboot.FlashCmd(std::string(94, 'p').c_str()), 4);
-    EXPECT_EQ(phone_->Commands().size(), 1u);
-    ExpectClean();
-}
-
 TEST_F(FastbootTest, WrongFinalReplyFormLeavesStrayBytes) {
     // The phone cannot tell the forms apart: a wrong guess leaves eight bytes
     // for the next reply.

@@ -126,6 +126,30 @@ TEST_F(FlashImageTest, MissingFileGivesFive) {
     EXPECT_TRUE(phone_->Frames().empty());
 }
 
+// The job reads the same texts to log and read back: a text it cannot take
+// as a 64-bit number must not send the phone to some other address.
+class NumberlessTexts : public FlashImageTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(NumberlessTexts, AreRefusedBeforeAnythingIsSent) {
+    const std::string file = File("image.bin", Pattern(100, 1));
+    const std::string text = GetParam();
+    EXPECT_EQ(loader_->Flash(MakeDescriptor("boot", text, "0", file), 2, 0), 6);
+    EXPECT_TRUE(log_.Has(4, Kestrant("Invalid number " + text + " in the profile."))) << log_.Dump();
+    unsigned char buffer[16] = {};
+    EXPECT_EQ(loader_->FlashBuffer(buffer, MakeDescriptor("boot", text, "0", ""), sizeof buffer, 2), 6);
+    EXPECT_EQ(loader_->CleanFlash(MakeDescriptor("boot", text, "0x1000", "")), 6);
+    EXPECT_EQ(loader_->CleanFlash(MakeDescriptor("boot", "0x1000", text, "")), 6);
+    EXPECT_EQ(loader_->CaptureDescriptor(buffer, MakeDescriptor("boot", text, "0", ""), sizeof buffer), 6);
+    EXPECT_EQ(loader_->Capture(MakeDescriptor("boot", text, "0", "", PathOf("back.bin")), 16, 0), 6);
+    EXPECT_FALSE(std::filesystem::exists(PathOf("back.bin")));
+    EXPECT_TRUE(phone_->Frames().empty());
+    ExpectClean();
+}
+
+INSTANTIATE_TEST_SUITE_P(Flash, NumberlessTexts,
+                         ::testing::Values("+0x1000", "-0x1000", " -1", "0x10000000000001000",
+                                           "11112222333344445"));
+
 TEST_F(FlashImageTest, SectorFormFromFourGib) {
     const std::string image = Pattern(3000, 9);
     const std::string file = File("image.bin", image);

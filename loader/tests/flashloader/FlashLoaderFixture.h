@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include "LogCapture.h"
 #include "halvex/PortManager.h"
 #include "kestrant/FlashFastboot.h"
 #include "kestrant/LoaderManager.h"
@@ -25,6 +24,7 @@
 #include "vrdn/platform/clock.h"
 #include "vrdn/platform/fake_usb_backend.h"
 #include "vrdn/platform/usb_backend.h"
+#include "vrdn/testing/RecordingLogger.h"
 #include "vrdn/testing/ScopedEnv.h"
 #include "vrdn/testing/TempDir.h"
 
@@ -32,6 +32,7 @@ namespace kestrant_test {
 
 using namespace std::chrono_literals;
 using Descriptor = LoaderBase::Descriptor;
+using vrdn::testing::RecordingLogger;
 
 constexpr int kPort = 3;
 // 20 s reads become 1 s.
@@ -162,7 +163,7 @@ protected:
     vrdn::testing::ScopedEnv comEnv_;
     vrdn::testing::ScopedEnv iniEnv_;
     vrdn::testing::ScopedEnv stateEnv_;
-    LogCapture log_;
+    RecordingLogger log_;
     std::unique_ptr<vrdn::phonesim::PtyTransport> pty_;
     std::shared_ptr<vrdn::platform::FakeUsbBackend> bus_;
     std::unique_ptr<vrdn::phonesim::FakeUsbPhone> usb_;
@@ -174,7 +175,14 @@ class KestrantTest : public LoaderTestBase {
 protected:
     explicit KestrantTest(unsigned long mode = kKestrantMode, Transport transport = Transport::Pty) {
         phone_ = std::make_shared<vrdn::phonesim::FlashLoaderPhone>();
-        log_.BeforePortClear([this] { phone_->WaitForRequest(kDrainLimit); });
+        // The port library empties its queues right after this line; on a
+        // pty that drops what the phone has not read yet (the last
+        // acknowledgement of a read-back). A phone on a real line would have
+        // taken it: give the simulated one the time.
+        log_.OnLine([this](const RecordingLogger::Line &line) {
+            if (line.text.find("SerialPort->Clear COM port") != std::string::npos)
+                phone_->WaitForRequest(kDrainLimit);
+        });
         Port::PortSetting setting = ComSetting();
         if (transport == Transport::Pty)
             OnPty(phone_);
@@ -189,7 +197,7 @@ protected:
         log_.Clear();
     }
 
-    ~KestrantTest() override { log_.BeforePortClear(nullptr); }
+    ~KestrantTest() override { log_.OnLine(nullptr); }
 
     // The phone has taken the last acknowledgement and waits for a request.
     void Settle() { EXPECT_TRUE(phone_->WaitForRequest(2s)); }

@@ -108,7 +108,7 @@ TEST_F(FlashResultTest, ImageBeyondThirtyTwoBitsIsRefusedBeforeAnythingIsSent) {
 }
 
 TEST(FlashWithoutPort, EveryExchangeEndsAtItsFirstWrite) {
-    LogCapture log;
+    RecordingLogger log;
     Port::PortSetting setting;
     setting.portNumber = 9;
     setting.portKind = Port::kKindCom;

@@ -26,6 +26,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, EqualIgnoringCaseTest,
                                            NameCase{"", "a", false}, NameCase{"boot", "boo", false},
                                            NameCase{"boot", "bool", false}));
 
+struct HexCase {
+    const char *text;
+    bool number;
+    uint64_t value;
+};
+
+class HexNumberTest : public ::testing::TestWithParam<HexCase> {};
+
+// One reading for the job and the loaders: what the stage logs is where the
+// loader writes.
+TEST_P(HexNumberTest, ProfileTexts) {
+    const HexCase &c = GetParam();
+    uint64_t value = 12345;
+    EXPECT_EQ(kestrant::ReadHexNumber(c.text, value), c.number) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+    EXPECT_EQ(kestrant::ParseHex64(c.text), c.value) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HexNumberTest,
+    ::testing::Values(HexCase{"0x1000", true, 0x1000}, HexCase{"1000", true, 0x1000},
+                      HexCase{"  0XfFfF", true, 0xFFFF}, HexCase{"\t0x20 trailing", true, 0x20},
+                      HexCase{"0x12g4", true, 0x12}, HexCase{"", true, 0}, HexCase{"0x", true, 0},
+                      HexCase{"zz", true, 0}, HexCase{"0xFFFFFFFFFFFFFFFF", true, 0xFFFFFFFFFFFFFFFFull},
+                      HexCase{"00000000000000000000000000001", true, 1}, HexCase{"+0x1000", false, 0},
+                      HexCase{"-0x1000", false, 0}, HexCase{" -1", false, 0}, HexCase{"+5", false, 0},
+                      HexCase{"0x10000000000001000", false, 0}, HexCase{"11112222333344445", false, 0}));
+
+TEST(HexNumberNullTest, ANullTextIsZero) {
+    uint64_t value = 7;
+    EXPECT_TRUE(kestrant::ReadHexNumber(static_cast<const char *>(nullptr), value));
+    EXPECT_EQ(value, 0u);
+}
+
 TEST(IsCommandNameTest, OnlyTheOemEntryInAnyCase) {
     EXPECT_TRUE(kestrant::IsCommandName("oem"));
     EXPECT_TRUE(kestrant::IsCommandName("OEM"));

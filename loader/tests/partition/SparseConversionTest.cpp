@@ -7,6 +7,7 @@
 #include "PartitionFixture.h"
 #include "SparseConversion.h"
 #include "vrdn/platform/clock.h"
+#include "vrdn/testing/RecordingLogger.h"
 
 namespace kestrant_test {
 namespace {
@@ -116,9 +117,9 @@ TEST_F(SparseConversionTest, FilesOutsideTheImageFolderAreRefusedBeforeAnythingI
     dir_.WriteFile("P/outside/boot.img", "boot");
     FakeTool("boot_unpack");
     const std::string absolute = (outside / "ramdisk.img").string();
-    for (const std::string &file : {std::string("../outside/ramdisk.img"), absolute,
-                                    std::string("link/ramdisk.img"), std::string("sub/../../outside/ramdisk.img"),
-                                    std::string("sub\\..\\..\\outside\\ramdisk.img")}) {
+    for (const std::string &file :
+         {std::string("../outside/ramdisk.img"), absolute, std::string("link/ramdisk.img"),
+          std::string("sub/../../outside/ramdisk.img"), std::string("sub\\..\\..\\outside\\ramdisk.img")}) {
         dir_.WriteFile("P/outside/ramdisk.img.log", "kept");
         dir_.WriteFile("P/outside/ramdisk.img.raw", "old");
         Variants("x[ramdisk]=" + file + "=\n");
@@ -143,6 +144,69 @@ TEST_F(SparseConversionTest, FilesOutsideTheImageFolderAreRefusedBeforeAnythingI
     dir_.WriteFile("P/X/sub/ramdisk.img", sparse_.Bytes());
     EXPECT_TRUE(FlashDevice::GenerateRawFile("sub/./ramdisk.img", ""));
     EXPECT_EQ(Read(ImagePath("sub/ramdisk.img.raw")), sparse_.Expanded());
+}
+
+// The tool's log, the raw image and the stamp are written beside the source:
+// a link there must not lead the write to a file outside the image folder.
+TEST_F(SparseConversionTest, LinksBesideTheSourceAreRefusedAndTheirTargetsKept) {
+    Image("ramdisk.img", sparse_.Bytes());
+    const std::filesystem::path outside = dir_ / "P" / "victim";
+    for (const char *suffix : {".log", ".raw", ".ts"}) {
+        dir_.WriteFile("P/victim", "kept");
+        const std::string beside = ImagePath(std::string("ramdisk.img") + suffix);
+        std::filesystem::create_symlink(outside, beside);
+
+        EXPECT_EQ(Prepare(), 0u) << suffix;
+        EXPECT_EQ(Boxes().back(), Box("ramdisk \"ramdisk.img\" " + Text(0x12000014))) << suffix;
+        const kestrant::LibraryContext context = ProgramFolderOnly();
+        EXPECT_FALSE(kestrant::SparseConversion(context).GenerateRawFile("ramdisk.img")) << suffix;
+        EXPECT_FALSE(FlashDevice::GenerateRawFile("ramdisk.img", "")) << suffix;
+        EXPECT_EQ(Read(outside.string()), "kept") << suffix;
+        EXPECT_TRUE(std::filesystem::is_symlink(beside)) << suffix;
+        std::filesystem::remove(beside);
+    }
+    // A folder or a pipe under one of the names is refused the same way.
+    std::filesystem::create_directory(ImagePath("ramdisk.img.raw"));
+    EXPECT_EQ(Prepare(), 0u);
+    std::filesystem::remove(ImagePath("ramdisk.img.raw"));
+    ASSERT_EQ(::mkfifo(ImagePath("ramdisk.img.log").c_str(), 0600), 0);
+    EXPECT_EQ(Prepare(), 0u);
+    std::filesystem::remove(ImagePath("ramdisk.img.log"));
+
+    // With plain files the conversion goes on.
+    EXPECT_EQ(Prepare(), sparse_.Expanded().size());
+    EXPECT_EQ(Read(ImagePath("ramdisk.img.raw")), sparse_.Expanded());
+}
+
+// A stamp that is a link is not read through: it counts as unreadable.
+TEST_F(SparseConversionTest, AStampThatIsALinkIsUnreadable) {
+    Image("ramdisk.img", sparse_.Bytes());
+    ASSERT_EQ(Prepare(), sparse_.Expanded().size());
+    const std::string stamp = Read(ImagePath("ramdisk.img.ts"));
+    dir_.WriteFile("P/stamp", stamp);
+    std::filesystem::remove(ImagePath("ramdisk.img.ts"));
+    std::filesystem::create_symlink(dir_ / "P" / "stamp", ImagePath("ramdisk.img.ts"));
+    EXPECT_EQ(FlashDevice::CompareTsFile("ramdisk.img"), -1);
+    EXPECT_EQ(FlashDevice::UpdateTsFile("ramdisk.img"), -1);
+    EXPECT_EQ(Read((dir_ / "P" / "stamp").string()), stamp);
+}
+
+// Lines of a call that was given no logger never go to the logger an
+// earlier caller handed the loader manager: its owner may have freed it.
+TEST_F(SparseConversionTest, LinesWithoutALoggerStayAwayFromTheLoaderManagersLastLogger) {
+    vrdn::testing::RecordingLogger earlier;
+    Port::PortSetting setting;
+    setting.portNumber = 77;
+    setting.portKind = Port::kKindCom;
+    ASSERT_NE(LoaderManager::GetVrdnKestrant(setting, &earlier, 0x00001000), nullptr);
+    LoaderManager::ReleaseAllLoaders();
+    ASSERT_FALSE(earlier.Lines().empty());
+    earlier.Clear();
+
+    Image("ramdisk.img", Bytes(8192, 3)); // not sparse: the tool fails and says why
+    EXPECT_EQ(Prepare(), 0u);
+    EXPECT_FALSE(Boxes().empty());
+    EXPECT_TRUE(earlier.Lines().empty()) << earlier.Dump();
 }
 
 TEST_F(SparseConversionTest, AToolThatNeverEndsIsEndedAndReaped) {

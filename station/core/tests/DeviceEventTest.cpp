@@ -4,8 +4,8 @@
 #include "tarrowin/CallbackTable.h"
 #include "tarrowin/Station.h"
 #include "tarrowin/TextIds.h"
-#include "tarrowin_fakes/RecordingLogger.h"
 #include "tarrowin_fakes/Texts.h"
+#include "vrdn/testing/RecordingLogger.h"
 
 namespace tarrowin {
 namespace {
@@ -48,7 +48,7 @@ protected:
     }
 
     StationContext context;
-    fakes::RecordingLogger logger;
+    vrdn::testing::RecordingLogger logger;
     RecordingLauncher launcher;
     Station station{context, Station::Sources{nullptr, nullptr, &launcher}};
     std::vector<std::string> statusLines;

@@ -3,8 +3,8 @@
 #include "tarrowin/DownloadThread.h"
 #include "tarrowin_fakes/FakeLoaderSource.h"
 #include "tarrowin_fakes/FakeStage.h"
-#include "tarrowin_fakes/RecordingLogger.h"
 #include "tarrowin_fakes/RecordingSink.h"
+#include "vrdn/testing/RecordingLogger.h"
 
 namespace tarrowin {
 namespace {
@@ -39,7 +39,7 @@ struct Rig {
     std::vector<std::string> Logged() const { return logger.After(kPrefix); }
 
     ImageInfo images;
-    fakes::RecordingLogger logger;
+    vrdn::testing::RecordingLogger logger;
     fakes::RecordingSink window;
     fakes::RecordingSink jobSink;
     fakes::FakeLoader loader{kPort};

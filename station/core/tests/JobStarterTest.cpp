@@ -5,9 +5,9 @@
 #include "tarrowin/Station.h"
 #include "tarrowin_fakes/FakeLoaderSource.h"
 #include "tarrowin_fakes/FakeStage.h"
-#include "tarrowin_fakes/RecordingLogger.h"
 #include "tarrowin_fakes/RecordingSink.h"
 #include "vrdn/platform/clock.h"
+#include "vrdn/testing/RecordingLogger.h"
 
 #include <thread>
 
@@ -63,7 +63,7 @@ protected:
 
     fakes::FakeLoaderSource loaders;
     fakes::FakeStage stage;
-    fakes::RecordingLogger logger;
+    vrdn::testing::RecordingLogger logger;
     StationContext context;
     Station station{Context(context, &logger), Station::Sources{&loaders, &stage, nullptr}};
     DirectSink direct{station};
