@@ -53,6 +53,30 @@ function(vrdn_add_program name)
     endif()
 endfunction()
 
+# The headers nearly every test source includes, parsed once for all test
+# programs. GCC takes a precompiled header only when the code model matches,
+# and Qt asks for -fPIC, so every test program compiles with -fPIC; a header
+# that does not fit fails the build (-Winvalid-pch with -Werror).
+set(VRDN_TEST_PCH_HEADERS <algorithm> <array> <atomic> <chrono> <cstdint> <cstdio> <cstring> <filesystem>
+    <fstream> <functional> <map> <memory> <mutex> <sstream> <string> <thread> <vector> <gtest/gtest.h>)
+
+function(vrdn_test_pch name)
+    if(NOT VRDN_TEST_PCH)
+        return()
+    endif()
+    if(NOT TARGET vrdn_test_pch)
+        set(main ${CMAKE_BINARY_DIR}/vrdn_test_pch.cpp)
+        file(CONFIGURE OUTPUT ${main} CONTENT "int main() { return 0; }\n")
+        add_executable(vrdn_test_pch EXCLUDE_FROM_ALL ${main})
+        vrdn_target_defaults(vrdn_test_pch)
+        target_compile_options(vrdn_test_pch PRIVATE -fPIC)
+        target_link_libraries(vrdn_test_pch PRIVATE GTest::gtest Threads::Threads)
+        target_precompile_headers(vrdn_test_pch PRIVATE ${VRDN_TEST_PCH_HEADERS})
+    endif()
+    target_compile_options(${name} PRIVATE -fPIC)
+    target_precompile_headers(${name} REUSE_FROM vrdn_test_pch)
+endfunction()
+
 # vrdn_add_tests(name SOURCES ... [LIBS ...] [TIMEOUT seconds])
 # One GoogleTest program in build*/tests; every case runs as its own CTest
 # test (its own process), so process-wide state never leaks between cases.
@@ -66,6 +90,7 @@ function(vrdn_add_tests name)
     vrdn_target_defaults(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} vrdn_test_support GTest::gmock GTest::gtest
         GTest::gtest_main Threads::Threads)
+    vrdn_test_pch(${name})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()

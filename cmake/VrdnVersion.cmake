@@ -107,7 +107,8 @@ function(vrdn_version_table target)
     configure_file(${VRDN_VERSION_TEMPLATE} ${source} @ONLY)
     # Every module exports a table under the same name on purpose; the
     # address sanitizer would take that for a one-definition violation.
-    set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS -fno-sanitize=address)
+    set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS -fno-sanitize=address
+        SKIP_PRECOMPILE_HEADERS ON)
     target_sources(${target} PRIVATE ${source})
     if(type STREQUAL "EXECUTABLE")
         # Programs keep their symbols private unless told otherwise.
