@@ -60,6 +60,13 @@ endfunction()
 set(VRDN_TEST_PCH_HEADERS <algorithm> <array> <atomic> <chrono> <cstdint> <cstdio> <cstring> <filesystem>
     <fstream> <functional> <map> <memory> <mutex> <sstream> <string> <thread> <vector> <gtest/gtest.h>)
 
+# Test sources are compiled without optimisation in the sanitized tree: the
+# code under test keeps its -O1, and the sanitizers check -O0 code just as
+# well, but gtest's templates compile about a third faster.
+if(VRDN_SANITIZE)
+    set(VRDN_TEST_COMPILE_OPTIONS -O0)
+endif()
+
 function(vrdn_test_pch name)
     if(NOT VRDN_TEST_PCH)
         return()
@@ -69,7 +76,7 @@ function(vrdn_test_pch name)
         file(CONFIGURE OUTPUT ${main} CONTENT "int main() { return 0; }\n")
         add_executable(vrdn_test_pch EXCLUDE_FROM_ALL ${main})
         vrdn_target_defaults(vrdn_test_pch)
-        target_compile_options(vrdn_test_pch PRIVATE -fPIC)
+        target_compile_options(vrdn_test_pch PRIVATE -fPIC ${VRDN_TEST_COMPILE_OPTIONS})
         target_link_libraries(vrdn_test_pch PRIVATE GTest::gtest Threads::Threads)
         target_precompile_headers(vrdn_test_pch PRIVATE ${VRDN_TEST_PCH_HEADERS})
     endif()
@@ -88,6 +95,7 @@ function(vrdn_add_tests name)
     add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     vrdn_target_defaults(${name})
+    target_compile_options(${name} PRIVATE ${VRDN_TEST_COMPILE_OPTIONS})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} vrdn_test_support GTest::gmock GTest::gtest
         GTest::gtest_main Threads::Threads)
     vrdn_test_pch(${name})
