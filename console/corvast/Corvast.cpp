@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <cstdlib>
 
 #include "console/Programs.h"
 #include "sorvind/DownloadSettings.h"
@@ -50,9 +49,14 @@ bool ReadOptions(int argc, char **argv, Options &options) {
         } else if (BeginsWith(argv[i], "on")) {
             sorvind::Settings().logging = 1;
         } else {
-            const int level = std::atoi(argv[i]);
+            // A level that is not a number is a typo, not level 0.
+            const std::optional<int> level = ReadDecimal(argv[i]);
+            if (!level) {
+                std::printf("\nError, Invalid argument %s.", argv[i]);
+                return false;
+            }
             sorvind::Settings().traceLevel =
-                static_cast<uint32_t>(level > kHighestTraceLevel ? kHighestTraceLevel : level);
+                static_cast<uint32_t>(*level > kHighestTraceLevel ? kHighestTraceLevel : *level);
         }
     }
     return true;
