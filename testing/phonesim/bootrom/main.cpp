@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "phonesim/BootRomV1Phone.h"
 #include "phonesim/BootRomV2Phone.h"
@@ -29,15 +30,10 @@ int main(int argc, char **argv) {
     long long version = 1;
     long long sectorSize = BootRomV1Phone::kDefaultSectorSize;
     BootRomV1Phone::Behaviour behaviour;
-    const auto keep = [](long long &into) {
+    // The option's range is checked before the number is kept.
+    const auto keep = [](auto &into) {
         return [&into](const std::string &, long long number) {
-            into = number;
-            return true;
-        };
-    };
-    const auto keep32 = [](uint32_t &into) {
-        return [&into](const std::string &, long long number) {
-            into = static_cast<uint32_t>(number);
+            into = static_cast<std::remove_reference_t<decltype(into)>>(number);
             return true;
         };
     };
@@ -51,17 +47,12 @@ int main(int argc, char **argv) {
         kUsage, 0,
         {{"--version", ProgramOption::Kind::Number, keep(version), 1, 2},
          {"--sector-size", ProgramOption::Kind::Number, keep(sectorSize), 1, kLargestSector},
-         {"--driver-size", ProgramOption::Kind::Number, keep32(behaviour.driverSize), 1, kLargestDriver},
+         {"--driver-size", ProgramOption::Kind::Number, keep(behaviour.driverSize), 1, kLargestDriver},
          {"--no-driver-speed-change", ProgramOption::Kind::Switch, on(behaviour.driverSpeedChange, false)},
          {"--wait-byte", ProgramOption::Kind::Switch, on(behaviour.waitByte, true)},
          {"--quiet-start", ProgramOption::Kind::Switch, on(behaviour.quietStart, true)},
-         {"--not-ready", ProgramOption::Kind::Number,
-          [&behaviour](const std::string &, long long number) {
-              behaviour.notReadyAnswers = static_cast<unsigned>(number);
-              return true;
-          },
-          0, kMostNotReady},
-         {"--largest-image", ProgramOption::Kind::Number, keep32(behaviour.largestImage), 1,
+         {"--not-ready", ProgramOption::Kind::Number, keep(behaviour.notReadyAnswers), 0, kMostNotReady},
+         {"--largest-image", ProgramOption::Kind::Number, keep(behaviour.largestImage), 1,
           BootRomV1Phone::kLargestImage}});
     if (!arguments.Parse(argc, argv)) {
         return arguments.RefusedStatus();
