@@ -15,8 +15,9 @@ foreach(target fuzz_variants fuzz_variants_replay)
 endforeach()
 
 # The protocol classes over a link are internal to the library: these
-# harnesses take its sources built once more with the in-memory scripted link
-# (loader/testing), whose phone replies are the fuzz input.
+# harnesses link its own objects (compiled once, shared with the library) with
+# the in-memory scripted link (loader/testing), whose phone replies are the
+# fuzz input.
 vrdn_add_fuzz_harness(bootrom_reply BootRomReplyHarness.cpp kestrant_internal)
 vrdn_add_fuzz_harness(device_record_reply DeviceRecordReplyHarness.cpp kestrant_internal)
 vrdn_add_fuzz_harness(fastboot_reply FastbootReplyHarness.cpp kestrant_internal)

@@ -14,8 +14,7 @@
 
 namespace kestrant {
 
-using vrdn::platform::FileCloser;
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+using vrdn::platform::FilePtr;
 
 // Opens for binary reading; null on failure.
 FilePtr OpenForRead(const char *path);

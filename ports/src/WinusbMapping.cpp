@@ -24,8 +24,7 @@ constexpr const char *kSource = "PortManager";
 constexpr size_t kLineSize = 512;
 constexpr mode_t kFileMode = 0600;
 
-using vrdn::platform::FileCloser;
-using File = std::unique_ptr<FILE, FileCloser>;
+using File = vrdn::platform::FilePtr;
 
 } // namespace
 
