@@ -19,6 +19,11 @@ std::string Trimmed(const std::string &line) {
     const auto last = line.find_last_not_of(" \t\r");
     return line.substr(first, last - first + 1);
 }
+
+// What a define or include slot holds when the file gives it nothing.
+std::string BlankDefine(std::size_t slot) { return "-D__SYSPARM_SLOT" + std::to_string(slot) + "__"; }
+// A folder that cannot exist: the preprocessor accepts it silently.
+std::string BlankInclude(std::size_t slot) { return "-I/nonexistent/sysparm-slot" + std::to_string(slot); }
 } // namespace
 
 std::string BuildEnvironment::ConfigFileName() {
@@ -45,11 +50,10 @@ BuildEnvironment::BuildEnvironment() {
     // Entry 0 stands where a program name stands and is skipped by the preprocessor.
     Fill(0, "-D__SORVIND_SYSPARM__");
     for (std::size_t i = 0; i < kDefines; ++i) {
-        Fill(kFirstDefine + i, "-D__SYSPARM_SLOT" + std::to_string(kFirstDefine + i) + "__");
+        Fill(kFirstDefine + i, BlankDefine(kFirstDefine + i));
     }
     for (std::size_t i = 0; i < kIncludes; ++i) {
-        // A folder that cannot exist: the preprocessor accepts it silently.
-        Fill(kFirstInclude + i, "-I/nonexistent/sysparm-slot" + std::to_string(kFirstInclude + i));
+        Fill(kFirstInclude + i, BlankInclude(kFirstInclude + i));
     }
     Fill(kOutputSlot, "-ogen_sysparm.txt");
     vector_[kSourceSlot] = source_.data();
@@ -57,7 +61,6 @@ BuildEnvironment::BuildEnvironment() {
 }
 
 void BuildEnvironment::Load(const std::string &configFile) {
-    const BuildEnvironment blank;
     std::size_t defines = 0;
     std::size_t includes = 0;
     std::ifstream file(configFile);
@@ -78,10 +81,10 @@ void BuildEnvironment::Load(const std::string &configFile) {
         }
     }
     for (; defines < kDefines; ++defines) {
-        Fill(kFirstDefine + defines, blank.texts_[kFirstDefine + defines]);
+        Fill(kFirstDefine + defines, BlankDefine(kFirstDefine + defines));
     }
     for (; includes < kIncludes; ++includes) {
-        Fill(kFirstInclude + includes, blank.texts_[kFirstInclude + includes]);
+        Fill(kFirstInclude + includes, BlankInclude(kFirstInclude + includes));
     }
     loaded_ = true;
 }

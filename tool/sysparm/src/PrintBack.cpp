@@ -133,6 +133,10 @@ int ParseSystemBinary(CompilerState &state, int type, const char *imageFile, con
             result = TOOL_RESULT_ERROR;
         }
     }
+    // The text is buffered: a full disk shows only when it is closed.
+    if (std::fclose(text.release()) != 0 && result == TOOL_RESULT_OK) {
+        result = TOOL_RESULT_INTERNAL_ERROR;
+    }
     FinishParseCall(state, result, true);
     return result;
 }

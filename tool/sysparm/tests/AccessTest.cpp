@@ -203,6 +203,9 @@ TEST(PrintBack, FileProblems) {
     EXPECT_EQ(Print(5, "missing.bin", false).result, 201);
     char *report = nullptr;
     EXPECT_EQ(TOOL_ParseSystemBinary(5, shortFile.c_str(), "no/such/folder/x.txt", &report), 202);
+    // A text that cannot be written in full is no success.
+    const std::string image = session.Write("whole.bin", session.CompileFile(kSample, 1).image).string();
+    EXPECT_EQ(TOOL_ParseSystemBinary(5, image.c_str(), "/dev/full", &report), 205);
 }
 
 // Compile, print and compile the print again. A printed independent image

@@ -78,10 +78,7 @@ int CellListCtrl::GetItemCount() const { return model_->rowCount(); }
 
 int CellListCtrl::GetColumnCount() const { return model_->columnCount(); }
 
-void CellListCtrl::SetImageList(const CellImageList *images) {
-    images_ = images;
-    model_->SetImageList(images);
-}
+void CellListCtrl::SetImageList(const CellImageList *images) { model_->SetImageList(images); }
 
 void CellListCtrl::SetEmptyText(unsigned resourceId) { emptyText_ = ResourceString(resourceId); }
 

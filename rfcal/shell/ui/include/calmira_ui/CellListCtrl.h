@@ -132,7 +132,6 @@ private:
     CellListModel *model_;
     CellDelegate *delegate_;
     std::unique_ptr<CellInfo> cellInfo_;
-    const CellImageList *images_ = nullptr;
     QPointer<CellEdit> activeEdit_;
     int findColumn_ = -1;
     bool editOnReturn_ = true;

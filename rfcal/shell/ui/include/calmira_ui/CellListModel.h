@@ -45,7 +45,6 @@ public:
 
     // Resets the record to the cell's defaults and asks the parent for it.
     void FillCellInfo(CellInfo &info, int row, int column, bool selected) const;
-    CellListParent &Parent() const { return *cellParent_; }
 
 private:
     bool InRange(const QModelIndex &index) const;
