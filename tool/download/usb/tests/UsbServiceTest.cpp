@@ -3,7 +3,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "UsbFixture.h"
 #include "sorvind/DownloadSettings.h"
@@ -252,6 +254,13 @@ TEST_F(UsbService, SizedLoopBackStartsOnce) {
     EXPECT_EQ(sorvind::TOO_USBLoopBackTest(&record, second.data(), 1000), 0);
     phone_->WaitForRequest(std::chrono::milliseconds(200));
     ASSERT_TRUE(phones_.back()->Record().WaitForBytes(16 + 2024, std::chrono::seconds(5)));
+    // The line's record fills before the phone has read the bytes: wait
+    // until it has taken both payloads behind the start.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (phone_->SinkBytes() < 2024 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(phone_->SinkBytes(), 2024u);
     EXPECT_EQ(phone_->SizedLoopbackStarts(), 1u);
     EXPECT_EQ(out.Text(), "+TOO_USBLoopBackTest\nSending 1024 bytes to target!\nSending zero length\n"
                           "+TOO_USBLoopBackTest\nSending 1000 bytes to target!\n");
