@@ -1,30 +1,40 @@
 #pragma once
 // The one reading of a profile's hexadecimal numbers (start addresses, sizes,
-// caption keys): blanks, an optional "0x", then hexadecimal digits up to the
-// first other character. The job logs and the loaders write what this reads,
-// so both must agree on every text.
+// caption keys). The job, the image set and the loaders all read through it,
+// so a text is a number for all of them or for none.
 
 #include <cstdint>
 #include <string_view>
 
 namespace kestrant {
 
-// False for a text that names no 64-bit number: a sign ("+0x10", "-0x10") is
-// no part of a hexadecimal text, and digits beyond 64 bits are not cut down to
-// some other address. A text without digits reads as 0.
+// The line logged where a text is refused as a number, by the loaders and the job alike.
+constexpr const char *kInvalidNumberLine = "Invalid number %s in the profile.";
+
+// True when the whole text is one number: blanks around it, an optional
+// "0x", at least one hexadecimal digit, at most 64 bits. Anything else (a
+// sign, an empty text, a stray character such as "0x12g4", digits beyond 64
+// bits) names no number: false, and value is 0. A caller refuses such a text;
+// it never stands for address or size 0.
 inline bool ReadHexNumber(std::string_view text, uint64_t &value) {
     value = 0;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
     size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
+    while (i < text.size() && blank(text[i])) {
         ++i;
     }
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        return false;
+    size_t end = text.size();
+    while (end > i && blank(text[end - 1])) {
+        --end;
     }
-    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    if (end - i > 2 && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
         i += 2;
     }
-    for (; i < text.size(); ++i) {
+    if (i == end) {
+        return false;
+    }
+    uint64_t read = 0;
+    for (; i < end; ++i) {
         const char c = text[i];
         unsigned digit;
         if (c >= '0' && c <= '9') {
@@ -34,24 +44,18 @@ inline bool ReadHexNumber(std::string_view text, uint64_t &value) {
         } else if (c >= 'A' && c <= 'F') {
             digit = static_cast<unsigned>(c - 'A' + 10);
         } else {
-            break;
-        }
-        if (value >> 60 != 0) {
-            value = 0;
             return false;
         }
-        value = (value << 4) | digit;
+        if (read >> 60 != 0) {
+            return false;
+        }
+        read = (read << 4) | digit;
     }
+    value = read;
     return true;
 }
 
-// ReadHexNumber's value, 0 for a text that names no number.
-inline uint64_t ParseHex64(std::string_view text) {
-    uint64_t value = 0;
-    return ReadHexNumber(text, value) ? value : 0;
-}
-
-// The same for a text that may be null.
+// The same for a text that may be null (which names no number).
 inline bool ReadHexNumber(const char *text, uint64_t &value) {
     return ReadHexNumber(text ? std::string_view(text) : std::string_view(), value);
 }

@@ -62,7 +62,10 @@ bool ParseLine(const std::string &line, CaptionEntry &entry) {
             return false;
         }
     }
-    const uint64_t key = kestrant::ParseHex64(keyText);
+    uint64_t key = 0;
+    if (!kestrant::ReadHexNumber(keyText, key)) {
+        return false;
+    }
     const std::string text = line.substr(separator + 2);
     entry.key = key;
     const size_t length = std::min(text.size(), CaptionEntry::kTextSize - 1);

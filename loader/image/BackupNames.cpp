@@ -51,6 +51,10 @@ std::string DatedReadBackName(const std::string &name, const std::tm &time) {
     }
 }
 
+bool MoveBackupAside(const std::string &backup) {
+    return ::rename(backup.c_str(), OlderBackupName(backup).c_str()) == 0 || errno == ENOENT;
+}
+
 bool CreateBackupFolder(const std::string &folder) {
     if (folder.empty()) {
         return false;

@@ -16,6 +16,15 @@ bool IsSafeFileName(std::string_view name);
 // is appended up to the first free name. Relative to the current directory.
 std::string DatedReadBackName(const std::string &name, const std::tm &time);
 
+// The older generation of a backup: "<backup>.old" beside it.
+inline std::string OlderBackupName(const std::string &backup) { return backup + ".old"; }
+
+// Moves the previous backup aside to its older generation (replacing the one
+// there) before a new read-back takes its name, so that the previous copy
+// outlives a read-back of an erased or failing phone. True when it was moved
+// or there was none; false (errno set) when it could not be moved.
+bool MoveBackupAside(const std::string &backup);
+
 // Creates folder with its missing parents; the folder itself gets mode 0700
 // when it is made (an existing folder keeps its mode). True when folder is a
 // directory afterwards.

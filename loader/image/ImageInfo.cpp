@@ -5,10 +5,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "FileChecks.h"
 #include "PathText.h"
+#include "vrdn/platform/file.h"
 
 using kestrant::ForwardSlashes;
-using kestrant::ParseHex64;
 
 std::string ImageInfo::sAppPath;
 std::string ImageInfo::sBaseFolder;
@@ -106,31 +107,33 @@ std::string ImageInfo::GetTKPreloader() const {
     return {};
 }
 
-uint32_t ImageInfo::GetPreloaderAddress() {
-    const Descriptor *entry = FindBootRomEntry(kPreloaderEntry);
+bool ImageInfo::ReadEntryAddress(const char *namePart, uint32_t &field, uint32_t &address,
+                                 std::string &text) {
+    const Descriptor *entry = FindBootRomEntry(namePart);
+    address = 0;
+    text = entry ? entry->startAddress : "";
     if (!entry) {
-        return 0;
+        return true;
     }
-    m_dwPreloaderAddress = static_cast<uint32_t>(ParseHex64(entry->startAddress));
-    return m_dwPreloaderAddress;
+    uint64_t value = 0;
+    if (!kestrant::ReadHexNumber(entry->startAddress, value)) {
+        return false;
+    }
+    field = static_cast<uint32_t>(value);
+    address = field;
+    return true;
 }
 
-uint32_t ImageInfo::GetDownloaderAddress() {
-    const Descriptor *entry = FindBootRomEntry(kDownloaderEntry);
-    if (!entry) {
-        return 0;
-    }
-    m_dwDownloaderAddress = static_cast<uint32_t>(ParseHex64(entry->startAddress));
-    return m_dwDownloaderAddress;
+bool ImageInfo::GetPreloaderAddress(uint32_t &address, std::string &text) {
+    return ReadEntryAddress(kPreloaderEntry, m_dwPreloaderAddress, address, text);
 }
 
-uint32_t ImageInfo::GetUBootAddress() {
-    const Descriptor *entry = FindBootRomEntry(kUBootEntry);
-    if (!entry) {
-        return 0;
-    }
-    m_dwDownloaderAddress = static_cast<uint32_t>(ParseHex64(entry->startAddress));
-    return m_dwDownloaderAddress;
+bool ImageInfo::GetDownloaderAddress(uint32_t &address, std::string &text) {
+    return ReadEntryAddress(kDownloaderEntry, m_dwDownloaderAddress, address, text);
+}
+
+bool ImageInfo::GetUBootAddress(uint32_t &address, std::string &text) {
+    return ReadEntryAddress(kUBootEntry, m_dwDownloaderAddress, address, text);
 }
 
 bool ImageInfo::SetApImage(const std::string &path) {
@@ -209,14 +212,11 @@ std::string ImageInfo::CombineImage(std::string &first, const std::string &secon
 
     CutExtension(first);
     const std::string combined = first + "_" + StemOfLastComponent(second);
-    std::ofstream out(combined, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        return {};
-    }
-    out.write(firstBytes.data(), static_cast<std::streamsize>(firstBytes.size()));
-    out.write(secondBytes.data(), static_cast<std::streamsize>(secondBytes.size()));
-    out.close();
-    if (!out) {
+    // Written to a new file that is renamed over the name, so nothing a link
+    // or a second name of the old file leads to is written; a name held by
+    // anything but a regular file is refused.
+    if (kestrant::HeldByOtherThanFile(combined) ||
+        !vrdn::platform::ReplaceFile(combined, firstBytes + secondBytes)) {
         return {};
     }
     m_szCombinedImage = combined;

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FileChecks.h"
 #include "ImagePreparation.h"
 #include "LibraryContext.h"
 #include "LibraryLog.h"
@@ -51,11 +52,6 @@ long LowWord(uint64_t fileTime) { return static_cast<int32_t>(static_cast<uint32
 // planted in the image folder must not lead a write to a file outside it.
 // A name held by anything but a regular file is refused.
 constexpr int kBesideFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-
-bool HeldByOtherThanFile(const std::string &path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
-}
 
 // A descriptor of a regular file opened with flags, or -1.
 int OpenBeside(const std::string &path, int flags, mode_t mode = 0) {

@@ -60,21 +60,31 @@ bool BootRomStage::RunList(LoaderBase *loader) {
         if (i + 1 == entries.size()) {
             flags += BootRomProtocol::kFlagLastImage;
         }
-        const uint32_t address = static_cast<uint32_t>(ParseHex64(entries[i].startAddress));
         const bool fromProfile =
             std::string_view(entries[i].name).find(kLoaderEntry) != std::string_view::npos && !uBootMode;
+        const unsigned long family = fromProfile ? FlashDevice::kErrorFlashDriver : FlashDevice::kErrorBootRomList;
+        uint64_t start = 0;
+        if (!ReadHexNumber(entries[i].startAddress, start)) {
+            return RefuseAddress(loader, entries[i].startAddress, family);
+        }
+        // The ROM takes 32-bit addresses: the low 32 bits.
+        const uint32_t address = static_cast<uint32_t>(start);
         BootRomProtocol protocol(*loader, m_Reporter.Logger(), &m_Stop);
         const int result = protocol.FlashPreloaderImageV2(
             fromProfile ? m_ImageInfo.GetTKPreloader() : entries[i].file, address, flags);
         if (result != 0) {
-            const unsigned long family =
-                fromProfile ? FlashDevice::kErrorFlashDriver : FlashDevice::kErrorBootRomList;
             m_Reporter.HandleError(port, family + result);
             return false;
         }
     }
     m_Reporter.Log(loader, kSeverityInfo, __LINE__, "Free the port. Reboot the device.");
     return EndWith(port, uBootMode ? PortState::UBootLoaded : PortState::FlashDriverLoaded);
+}
+
+bool BootRomStage::RefuseAddress(LoaderBase *loader, const std::string &text, unsigned long family) {
+    m_Reporter.Log(loader, kSeverityError, __LINE__, kInvalidNumberLine, text.c_str());
+    m_Reporter.HandleError(loader->GetPortNumber(), family + BootRomProtocol::kAddressWrong);
+    return false;
 }
 
 bool BootRomStage::Run(LoaderBase *loader) {
@@ -116,8 +126,12 @@ bool BootRomStage::Run(LoaderBase *loader) {
     if (steps.bootRom) {
         m_Reporter.Log(loader, kSeverityInfo, __LINE__, "Load PreLoader ...");
         m_Reporter.SendState(port, PortState::Working);
-        const int result =
-            DownloadV1(loader, images.GetPreloader(), images.GetPreloaderAddress(), kV1PauseFlags);
+        uint32_t address = 0;
+        std::string text;
+        if (!images.GetPreloaderAddress(address, text)) {
+            return RefuseAddress(loader, text, FlashDevice::kErrorPreloader);
+        }
+        const int result = DownloadV1(loader, images.GetPreloader(), address, kV1PauseFlags);
         if (result != 0) {
             m_Reporter.HandleError(port, FlashDevice::kErrorPreloader + result);
             return false;
@@ -142,12 +156,16 @@ bool BootRomStage::Run(LoaderBase *loader) {
         m_Reporter.Log(loader, kSeverityInfo, __LINE__,
                        driver ? "Load USB flash driver ..." : "Load U-boot ...");
         m_Reporter.SendState(port, PortState::Working);
+        const unsigned long family = driver ? FlashDevice::kErrorFlashDriver : FlashDevice::kErrorUBoot;
+        uint32_t address = 0;
+        std::string text;
+        if (!(driver ? images.GetDownloaderAddress(address, text) : images.GetUBootAddress(address, text))) {
+            return RefuseAddress(loader, text, family);
+        }
         const int result =
-            driver ? DownloadV1(loader, images.GetDownloader(), images.GetDownloaderAddress(), kV1PlainFlags)
-                   : DownloadV1(loader, images.GetUBoot(), images.GetUBootAddress(), kV1PlainFlags);
+            DownloadV1(loader, driver ? images.GetDownloader() : images.GetUBoot(), address, kV1PlainFlags);
         if (result != 0) {
-            m_Reporter.HandleError(
-                port, (driver ? FlashDevice::kErrorFlashDriver : FlashDevice::kErrorUBoot) + result);
+            m_Reporter.HandleError(port, family + result);
             return false;
         }
         m_Reporter.Log(loader, kSeverityInfo, __LINE__, "Free the port. Reboot the device.");

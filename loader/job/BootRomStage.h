@@ -38,6 +38,9 @@ private:
     unsigned DeviceType() const;
     int DownloadV1(LoaderBase *loader, const std::string &file, uint32_t address, uint32_t flags);
     bool RunList(LoaderBase *loader);
+    // A load address that names no number: logged and reported as the
+    // step's bad address before anything is sent; false.
+    bool RefuseAddress(LoaderBase *loader, const std::string &text, unsigned long family);
     // Sends the final state; true.
     bool EndWith(unsigned port, int portState);
 

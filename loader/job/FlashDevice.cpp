@@ -186,8 +186,17 @@ int FlashDevice::ProcessXMLScriptFile_Simple(LoaderBase *loader, const std::stri
     return StageOf(*m_pState).ProcessXMLScriptFile_Simple(loader, profile);
 }
 int FlashDevice::ProcessXMLScriptFile(LoaderBase *, const std::string &) { return 0; }
+// A start that names no number is no address 0: it sorts after every
+// number, and such entries are equivalent among themselves.
 bool FlashDevice::CompareAddress(const Descriptor &first, const Descriptor &second) {
-    return kestrant::ParseHex64(first.startAddress) < kestrant::ParseHex64(second.startAddress);
+    uint64_t a = 0;
+    uint64_t b = 0;
+    const bool firstIsNumber = kestrant::ReadHexNumber(first.startAddress, a);
+    const bool secondIsNumber = kestrant::ReadHexNumber(second.startAddress, b);
+    if (firstIsNumber != secondIsNumber) {
+        return firstIsNumber;
+    }
+    return firstIsNumber && a < b;
 }
 int FlashDevice::WritePartition(LoaderBase *loader, Descriptor &partition, uint64_t size) {
     return StageOf(*m_pState).WritePartition(loader, partition, size);

@@ -1,6 +1,7 @@
 #include "PartitionStage.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,7 @@ constexpr int kResultCleanFailed = FlashDevice::kResultCleanFailed;
 constexpr int kResultCommandTooLong = FlashDevice::kResultCommandTooLong;
 constexpr int kResultBadBackupName = FlashDevice::kResultBadBackupName;
 constexpr int kResultProfileNotLoaded = FlashDevice::kResultProfileNotLoaded;
+constexpr int kResultBadNumber = FlashDevice::kResultBadNumber;
 
 constexpr const char *kBackupFolderPrefix = "Diag";
 constexpr const char *kCreateFolderTitle = "Create directory failed";
@@ -58,6 +60,10 @@ bool StartsWith(const char *text, const char *prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 bool HasLetter(const char *ops, char letter) { return std::strchr(ops, letter) != nullptr; }
+// Read back whole by their own records: no range, no size.
+bool IsDeviceRecord(const char *name) {
+    return StartsWith(name, kRpmbImei) || StartsWith(name, kRpmbCkdata) || StartsWith(name, kRpmbOemKey);
+}
 
 std::string LocalDatedName(const char *name) {
     return DatedReadBackName(name, vrdn::platform::LocalTime(vrdn::platform::Now().seconds));
@@ -113,12 +119,28 @@ bool PartitionStage::UploadReserveParameters(LoaderBase *loader) {
                            "UploadReserveParameters: CaptureImage %s failed", backup.c_str());
             return false;
         }
-        std::error_code error;
-        std::filesystem::remove(backup, error);
         m_Reporter.Log(loader, kSeverityInfo, __LINE__,
                        "UploadReserveParameters: partition:%s add:%s size:%s", partition.name,
                        partition.startAddress, partition.size);
-        const int result = loader->Capture(partition, ParseHex64(partition.size), 0);
+        uint64_t start = 0;
+        uint64_t length = 0;
+        if (!ReadBackRange(loader, partition, start, length)) {
+            m_Reporter.Log(loader, kSeverityWarning, __LINE__,
+                           "UploadReserveParameters: CaptureImage %s failed", partition.backupPath);
+            return false;
+        }
+        // The read-back appends to its file, and the previous backup may be the
+        // only copy left of a partition erased by a run that failed before its
+        // restore: it is moved aside, never deleted.
+        if (!MoveBackupAside(backup)) {
+            m_Reporter.Log(loader, kSeverityWarning, __LINE__,
+                           "UploadReserveParameters: cannot move %s aside to %s: %s", backup.c_str(),
+                           OlderBackupName(backup).c_str(), std::strerror(errno));
+            m_Reporter.Log(loader, kSeverityWarning, __LINE__,
+                           "UploadReserveParameters: CaptureImage %s failed", partition.backupPath);
+            return false;
+        }
+        const int result = loader->Capture(partition, length, 0);
         if (result == 0) {
             m_Reporter.Log(loader, kSeverityInfo, __LINE__,
                            "UploadReserveParameters: CaptureImage %s successful", partition.backupPath);
@@ -141,6 +163,23 @@ bool PartitionStage::UploadReserveParameters(LoaderBase *loader) {
         Pause(kStepPauseMs);
     }
     return true;
+}
+
+bool PartitionStage::ReadBackRange(LoaderBase *loader, const Descriptor &partition, uint64_t &start,
+                                   uint64_t &length) {
+    start = 0;
+    length = 0;
+    if (IsDeviceRecord(partition.name)) {
+        return true;
+    }
+    const auto number = [&](const char *text, uint64_t &value) {
+        if (ReadHexNumber(text, value)) {
+            return true;
+        }
+        m_Reporter.Log(loader, kSeverityError, __LINE__, kInvalidNumberLine, text);
+        return false;
+    };
+    return number(partition.startAddress, start) && number(partition.size, length);
 }
 
 int PartitionStage::CleanPartition(LoaderBase *loader) {
@@ -234,8 +273,14 @@ int PartitionStage::WritePartition(LoaderBase *loader, Descriptor &partition, ui
                    partition.file);
     const int result = loader ? loader->Flash(partition, kind, size) : LoaderBase::kPortFailed;
     if (result == 0) {
-        m_Reporter.Log(loader, kSeverityInfo, __LINE__, "Partion: <%s> at 0x%x finished.", partition.name,
-                       static_cast<unsigned>(ParseHex64(partition.startAddress)));
+        // A loader that writes by name (fastboot) takes any start text.
+        if (uint64_t start = 0; ReadHexNumber(partition.startAddress, start)) {
+            m_Reporter.Log(loader, kSeverityInfo, __LINE__, "Partion: <%s> at 0x%x finished.", partition.name,
+                           static_cast<unsigned>(start));
+        } else {
+            m_Reporter.Log(loader, kSeverityInfo, __LINE__, "Partion: <%s> at %s finished.", partition.name,
+                           partition.startAddress);
+        }
         Pause(kStepPauseMs);
     } else {
         m_Reporter.Log(loader, kSeverityError, __LINE__, "Partion: <%s> at %s failed.", partition.name,
@@ -252,9 +297,15 @@ int PartitionStage::ReadPartition(LoaderBase *loader, Descriptor &partition) {
                        partition.startAddress);
         return kResultBadBackupName;
     }
-    const int result =
-        loader ? loader->Capture(partition, ParseHex64(partition.size), 0) : LoaderBase::kPortFailed;
-    const unsigned address = static_cast<unsigned>(ParseHex64(partition.startAddress));
+    uint64_t start = 0;
+    uint64_t length = 0;
+    if (!ReadBackRange(loader, partition, start, length)) {
+        m_Reporter.Log(loader, kSeverityError, __LINE__, "ReadPartion: <%s> at %s failed.", partition.name,
+                       partition.startAddress);
+        return kResultBadNumber;
+    }
+    const int result = loader ? loader->Capture(partition, length, 0) : LoaderBase::kPortFailed;
+    const unsigned address = static_cast<unsigned>(start);
     if (result == 0) {
         m_Reporter.Log(loader, kSeverityInfo, __LINE__, "ReadPartion: <%s> at 0x%x finished.", partition.name,
                        address);
@@ -280,7 +331,10 @@ int PartitionStage::ProcessXMLScriptFileEx(LoaderBase *loader) {
             IsCommandName(partition.name)) {
             continue;
         }
-        const uint64_t size = ParseHex64(partition.size);
+        // The write sends the file's own length and only logs this size, so
+        // the write refuses none; a read-back reads its size itself.
+        uint64_t size = 0;
+        ReadHexNumber(partition.size, size);
         const std::string letters = partition.ops;
         for (const char letter : letters) {
             if (letter == 'w') {

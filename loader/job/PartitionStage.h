@@ -38,6 +38,11 @@ public:
     int RestoreOne(LoaderBase *loader, const Descriptor &partition);
 
 private:
+    // The range a read-back asks for: its start and size texts must each
+    // name a number (the first that does not is logged; false). Device
+    // records are read whole and have none.
+    bool ReadBackRange(LoaderBase *loader, const Descriptor &partition, uint64_t &start, uint64_t &length);
+
     JobReporter &m_Reporter;
     ImageInfo &m_ImageInfo;
     const LibraryContext &m_Context;

@@ -66,7 +66,7 @@ std::unique_ptr<unsigned char[]> AllocateBuffer(size_t bytes) {
 bool DescriptorNumber(const char *text, uint64_t &value, const ProtocolLog &log) {
     if (ReadHexNumber(text, value))
         return true;
-    log.Write(kSeverityError, __LINE__, "Invalid number %s in the profile.", text);
+    log.Write(kSeverityError, __LINE__, kInvalidNumberLine, text);
     return false;
 }
 

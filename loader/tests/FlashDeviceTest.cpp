@@ -263,6 +263,62 @@ TEST_F(FlashDeviceTest, ListLoaderFailureUsesTheDriverFamily) {
     EXPECT_EQ(Run(Mode(4, 1)), (Events{"S2", "S2", "E1205", "S9", "S9"}));
 }
 
+// A load address that names no number is refused before the phone is even
+// woken: the step's bad-address code, never a download at address 0.
+struct NoAddressCase {
+    const char *label;
+    unsigned long mode;
+    int bootMode;
+    bool list;
+    const char *entry; // the entry whose start is the text
+    Events expected;
+};
+
+class NoAddressTest : public FlashDeviceTest,
+                      public ::testing::WithParamInterface<std::tuple<NoAddressCase, const char *>> {};
+
+TEST_P(NoAddressTest, NothingIsSentAndTheSlotFails) {
+    const auto &[c, text] = GetParam();
+    images_.SetBootMode(c.bootMode);
+    if (c.list) {
+        images_.BootRomList() = {Entry("preflash_abi", WriteFile("l0", "ABI"), text),
+                                 Entry("preflash_dsp", WriteFile("l1", "DSP"), "0x2000")};
+    } else {
+        for (Descriptor &entry : images_.BootRomList()) {
+            if (std::string(entry.name) == c.entry) {
+                entry.SetField(Field::StartAddress, text);
+            }
+        }
+    }
+    std::shared_ptr<vrdn::phonesim::BootRomMemory> memory;
+    vrdn::phonesim::PtyTransport *pty = nullptr;
+    if (c.list) {
+        auto phone = std::make_shared<V2>();
+        memory = phone->Memory();
+        pty = &Phone(kPort, phone);
+    } else {
+        auto phone = std::make_shared<V1>();
+        memory = phone->Memory();
+        pty = &Phone(kPort, phone);
+    }
+    EXPECT_EQ(Run(c.mode), c.expected) << c.label;
+    EXPECT_EQ(pty->BytesReceived(), 0u) << c.label;
+    EXPECT_TRUE(memory->Addresses().empty()) << c.label;
+    EXPECT_EQ(LogLinesWith("[Port2]FlashDevice->Invalid number " + std::string(text) + " in the profile."), 1u);
+    EXPECT_EQ(kestrant::testing::LoaderCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, NoAddressTest,
+    ::testing::Combine(
+        ::testing::Values(
+            NoAddressCase{"preloader", Mode(1, 1), 1, false, "preflash_abi", {"S2", "S2", "E1104", "S9", "S9"}},
+            NoAddressCase{"flash driver", Mode(0, 5), 1, false, "preflash_loader", {"S2", "S2", "E1204", "S9", "S9"}},
+            NoAddressCase{"u-boot", Mode(0, 6), 3, false, "preflash_u-boot", {"S2", "S2", "E1304", "S9", "S9"}},
+            NoAddressCase{"list", Mode(4, 1), 1, true, "preflash_abi", {"S2", "S2", "E1004", "S9", "S9"}}),
+        ::testing::Values("-0x00200000", "0x12g4", "zz", "0x10000000000000000", "")),
+    [](const auto &info) { return std::to_string(info.index); });
+
 TEST_F(FlashDeviceTest, ModeWordsThatNameNoJobNeverStart) {
     for (unsigned long mode : {Mode(5, 1), Mode(4, 2), Mode(0, 3), Mode(0, 7)}) {
         RecordingSink sink;

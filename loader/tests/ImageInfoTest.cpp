@@ -64,23 +64,48 @@ TEST_F(ImageInfoTest, SettersNormaliseAndRefuseOverlongTexts) {
     EXPECT_EQ(info.GetLanguage(), "lng/english.lng");
 }
 
+// The address an entry's start text gives, or "refused".
+std::string AddressOf(bool (ImageInfo::*getter)(uint32_t &, std::string &), ImageInfo &info) {
+    uint32_t address = 0xDEAD;
+    std::string text;
+    if (!(info.*getter)(address, text)) {
+        return "refused " + text;
+    }
+    char shown[16];
+    std::snprintf(shown, sizeof shown, "0x%x", address);
+    return shown;
+}
+
 TEST_F(ImageInfoTest, BootRomEntriesAndAddresses) {
     ImageInfo info;
     EXPECT_EQ(info.GetUBoot(), "");
-    EXPECT_EQ(info.GetUBootAddress(), 0u);
+    EXPECT_EQ(AddressOf(&ImageInfo::GetUBootAddress, info), "0x0");
     info.BootRomList() = {Entry("preflash_abi", "abi.bin", "0x1000"),
                           Entry("preflash_loader", "loader.bin", "0x123456789"),
                           Entry("my_preflash_u-boot", "uboot.bin", "8000")};
     EXPECT_EQ(info.GetPreloader(), "abi.bin");
-    EXPECT_EQ(info.GetPreloaderAddress(), 0x1000u);
+    EXPECT_EQ(AddressOf(&ImageInfo::GetPreloaderAddress, info), "0x1000");
     EXPECT_EQ(info.GetDownloader(), "loader.bin");
-    EXPECT_EQ(info.GetDownloaderAddress(), 0x23456789u); // the low 32 bits
+    EXPECT_EQ(AddressOf(&ImageInfo::GetDownloaderAddress, info), "0x23456789"); // the low 32 bits
     EXPECT_EQ(info.GetUBoot(), "uboot.bin");
-    EXPECT_EQ(info.GetUBootAddress(), 0x8000u);
+    EXPECT_EQ(AddressOf(&ImageInfo::GetUBootAddress, info), "0x8000");
 
     info.Parser().partitions = {Entry("boot", "boot.img"), Entry("tk_loader", "tk.bin"),
                                 Entry("loader", "x")};
     EXPECT_EQ(info.GetTKPreloader(), "tk.bin");
+}
+
+// An entry whose start names no number has no address: never address 0.
+TEST_F(ImageInfoTest, AStartThatNamesNoNumberIsRefused) {
+    for (const char *start : {"-0x00200000", "0x12g4", "zz", "0x10000000000000000", ""}) {
+        ImageInfo info;
+        info.BootRomList() = {Entry("preflash_abi", "abi.bin", start),
+                              Entry("preflash_loader", "loader.bin", start),
+                              Entry("preflash_u-boot", "uboot.bin", start)};
+        EXPECT_EQ(AddressOf(&ImageInfo::GetPreloaderAddress, info), std::string("refused ") + start);
+        EXPECT_EQ(AddressOf(&ImageInfo::GetDownloaderAddress, info), std::string("refused ") + start);
+        EXPECT_EQ(AddressOf(&ImageInfo::GetUBootAddress, info), std::string("refused ") + start);
+    }
 }
 
 TEST_F(ImageInfoTest, CopySharesNothing) {

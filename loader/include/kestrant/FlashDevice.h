@@ -82,6 +82,8 @@ public:
     static constexpr int kResultCleanFailed = 1;
     static constexpr int kResultCommandTooLong = 4;
     static constexpr int kResultBadBackupName = 5;
+    // A size or start text that names no number; the loaders refuse such a start the same way.
+    static constexpr int kResultBadNumber = 6;
     static constexpr int kResultProfileNotLoaded = 14;
     // No pre-step: 0.
     int ProcessXMLScriptFilePre(LoaderBase *loader);

@@ -42,9 +42,12 @@ public:
     std::string GetTKPreloader() const;
 
     // Load addresses of the boot-ROM entries (low 32 bits); 0 without one.
-    uint32_t GetPreloaderAddress();
-    uint32_t GetDownloaderAddress();
-    uint32_t GetUBootAddress();
+    // False when the entry's start-address text names no number: such an
+    // entry has no address, and nothing may be sent for it. text is the
+    // entry's start-address text as written (empty without an entry).
+    bool GetPreloaderAddress(uint32_t &address, std::string &text);
+    bool GetDownloaderAddress(uint32_t &address, std::string &text);
+    bool GetUBootAddress(uint32_t &address, std::string &text);
 
     // Setters refuse a text longer than their field: false, field unchanged.
     bool SetApImage(const std::string &path);
@@ -90,6 +93,7 @@ public:
 private:
     std::string CombineImage(std::string &first, const std::string &second);
     const Descriptor *FindBootRomEntry(const char *namePart) const;
+    bool ReadEntryAddress(const char *namePart, uint32_t &field, uint32_t &address, std::string &text);
 
     std::string m_szApPath;
     std::string m_szKeyName;

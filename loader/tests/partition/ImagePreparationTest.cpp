@@ -1,5 +1,8 @@
 // Image preparation at "Start" against real files in a temp image tree.
 
+#include <functional>
+#include <sys/stat.h>
+
 #include "PartitionFixture.h"
 
 namespace kestrant_test {
@@ -86,7 +89,10 @@ TEST_F(ImagePreparationTest, VariantsFillTheBootRomListAndThePartitions) {
     EXPECT_STREQ(list[0].file, "pre/abi.bin");
     EXPECT_STREQ(list[0].startAddress, "0x8000");
     EXPECT_STREQ(list[0].append, "");
-    EXPECT_EQ(imageInfo_.GetPreloaderAddress(), 0x8000u);
+    uint32_t address = 0;
+    std::string start;
+    EXPECT_TRUE(imageInfo_.GetPreloaderAddress(address, start));
+    EXPECT_EQ(address, 0x8000u);
     // The loader entry now names the combined image, the boot-ROM list's
     // file followed by the partition's.
     EXPECT_STREQ(list[1].file, "pre/ld_loader");
@@ -124,6 +130,38 @@ TEST_F(ImagePreparationTest, AnAppendedPartitionMustBeAnImageOfTheFolder) {
     Variants("image[preflash_loader]path=pre/ld.bin=0x10000+boot\n");
     EXPECT_EQ(Prepare(), 1000u + 1022u);
     EXPECT_EQ(Read(ImagePath("pre/ld_boot")), Bytes(64, 3) + Bytes(1000, 1));
+}
+
+// The combined boot-ROM image is made in the image folder: a link of its name
+// never leads the write to a file outside, and a folder or a pipe of that
+// name is no file to write. The preparation fails with its box.
+TEST_F(ImagePreparationTest, TheCombinedImageIsNeverWrittenThroughAnotherKindOfName) {
+    StandardTree();
+    Image("pre/ld.bin", Bytes(64, 3));
+    Profile("<partition name=\"boot\" ops=\"w\" file=\"boot.img\"/>\n");
+    Variants("image[preflash_loader]path=pre/ld.bin=0x10000+boot\n");
+    const std::string outside = dir_.WriteFile("outside.bin", "keep me").string();
+    const std::string combined = ImagePath("pre/ld_boot");
+    const std::vector<std::pair<std::string, std::function<void()>>> kinds = {
+        {"link", [&] { std::filesystem::create_symlink(outside, combined); }},
+        {"dangling link", [&] { std::filesystem::create_symlink(dir_ / "made-outside", combined); }},
+        {"folder", [&] { std::filesystem::create_directory(combined); }},
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(combined.c_str(), 0600), 0); }},
+    };
+    for (const auto &[kind, make] : kinds) {
+        make();
+        EXPECT_EQ(Prepare(), 0u) << kind;
+        ASSERT_FALSE(Boxes().empty()) << kind;
+        EXPECT_EQ(Boxes().back(), Box("preflash_loader \"pre/ld.bin\" " + Text(0x12000014))) << kind;
+        EXPECT_EQ(Read(outside), "keep me") << kind;
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "made-outside")) << kind;
+        std::filesystem::remove(combined);
+    }
+    // A regular file of that name is replaced; a second name of it outside keeps its bytes.
+    std::filesystem::create_hard_link(outside, combined);
+    EXPECT_EQ(Prepare(), 1000u);
+    EXPECT_EQ(Read(combined), Bytes(64, 3) + Bytes(1000, 1));
+    EXPECT_EQ(Read(outside), "keep me");
 }
 
 // A boot-ROM image from the variants file is always a file: one that begins

@@ -421,6 +421,114 @@ TEST_F(StageTest, SimpleProfileFlashesEveryPartition) {
     ExpectClean();
 }
 
+// A run that backed a partition up, erased it and failed before the restore
+// leaves the backup as the only copy of that partition. The next run's
+// read-back of the erased partition must not cost that copy: it is kept as
+// the older generation beside the new backup.
+TEST_F(StageTest, ThePreviousBackupIsKeptBesideTheNewOne) {
+    const std::string previous = Bytes(kNvSize, 77);
+    const std::string backup = BackupFolder() + "/nvdata";
+    for (const char *ops : {"b", "bd", "d"}) {
+        dir_.WriteFile("app/Diag3/nvdata", previous);
+        FlashDevice &job = Job({MakePartition("nvdata", ops, "nvdata.img", "0x100000", "0x2000")});
+        ASSERT_TRUE(job.UploadReserveParameters(loader_)) << ops;
+        EXPECT_EQ(Read(backup), std::string(kNvSize, '\xFF')) << ops << ": the new backup keeps its name";
+        EXPECT_EQ(Read(backup + ".old"), previous) << ops;
+    }
+    // One older generation: the next backup moves this one aside in its turn.
+    FlashDevice &next = Job({MakePartition("nvdata", "b", "nvdata.img", "0x100000", "0x2000")});
+    WriteMemory(kNvAddress, Bytes(kNvSize, 5));
+    ASSERT_TRUE(next.UploadReserveParameters(loader_));
+    EXPECT_EQ(Read(backup), Bytes(kNvSize, 5));
+    EXPECT_EQ(Read(backup + ".old"), std::string(kNvSize, '\xFF'));
+    Settle();
+    ExpectClean();
+}
+
+// When the previous backup cannot be moved aside, nothing is read over it.
+TEST_F(StageTest, APreviousBackupThatCannotBeMovedAsideStopsTheBackup) {
+    const std::string previous = Bytes(kNvSize, 77);
+    const std::string backup = dir_.WriteFile("app/Diag3/nvdata", previous).string();
+    dir_.WriteFile("app/Diag3/nvdata.old/held", "a folder that is not empty");
+    FlashDevice &job = Job({MakePartition("nvdata", "bd", "nvdata.img", "0x100000", "0x2000")});
+    EXPECT_FALSE(job.UploadReserveParameters(loader_));
+    EXPECT_EQ(Read(backup), previous);
+    EXPECT_TRUE(Logged("UploadReserveParameters: CaptureImage " + backup + " failed"));
+    EXPECT_TRUE(phone_->Frames().empty());
+}
+
+// Profile texts that name no number. Each step that reads a start or a size
+// refuses them before anything goes to the phone: never address 0, never a
+// blank read-back.
+struct NoNumber {
+    const char *label;
+    const char *text;
+};
+
+class NoNumberTest : public StageTest, public ::testing::WithParamInterface<NoNumber> {
+protected:
+    // The loader's line for the text, once at least.
+    bool Refused() const { return LogLinesWith(std::string("Invalid number ") + GetParam().text + " in the profile.") > 0; }
+};
+
+TEST_P(NoNumberTest, EveryStepRefusesBeforeSendingAnything) {
+    const std::string text = GetParam().text;
+    const std::string image = Bytes(kNvSize, 22);
+    Image("nvdata.img", image);
+    WriteMemory(kNvAddress, Bytes(kNvSize, 11));
+
+    // 'w' writes at the start.
+    FlashDevice &write = Job({MakePartition("nvdata", "w", "nvdata.img", text, "0x2000")});
+    EXPECT_EQ(write.ProcessXMLScriptFileEx(loader_), 6);
+    EXPECT_TRUE(Logged("Partion: <nvdata> at " + text + " failed."));
+
+    // 'r' reads back the range: its start and its size.
+    for (const auto &[start, size] : {std::pair{text, std::string("0x2000")}, std::pair{std::string("0x100000"), text}}) {
+        FlashDevice &read = Job({MakePartition("nvdata", "r", "nvdata.img", start, size)});
+        EXPECT_EQ(read.ProcessXMLScriptFileEx(loader_), 6) << start << " / " << size;
+        EXPECT_TRUE(Logged("ReadPartion: <nvdata> at " + start + " failed."));
+    }
+    EXPECT_TRUE(ReadBackFiles("nvdata").empty());
+
+    // 'b' and 'd' back the range up; a size that names no number is no blank partition.
+    for (const char *ops : {"b", "bd", "d"}) {
+        for (const auto &[start, size] :
+             {std::pair{text, std::string("0x2000")}, std::pair{std::string("0x100000"), text}}) {
+            FlashDevice &backup = Job({MakePartition("nvdata", ops, "nvdata.img", start, size)});
+            EXPECT_FALSE(backup.UploadReserveParameters(loader_)) << ops << ": " << start << " / " << size;
+            EXPECT_STREQ(JobPartition(0).ops, ops) << "the image is not written instead";
+            EXPECT_TRUE(Logged("UploadReserveParameters: CaptureImage " + BackupFolder() + "/nvdata failed"));
+        }
+    }
+
+    // The erase takes the size (an empty start is passed over, as ever).
+    FlashDevice &erase = Job({MakePartition("nvdata", "w", "nvdata.img", "0x100000", text)});
+    EXPECT_EQ(erase.CleanPartition(loader_), 1);
+    EXPECT_EQ(sink_.Events(), (std::vector<std::string>{"E2701", "S9"}));
+
+    EXPECT_TRUE(Refused());
+    EXPECT_TRUE(phone_->Frames().empty()) << "nothing was sent";
+    EXPECT_EQ(Memory(kNvAddress, kNvSize), Bytes(kNvSize, 11));
+    EXPECT_FALSE(std::filesystem::exists(BackupFolder() + "/nvdata"));
+}
+
+// Sorting by address: such a start is no address 0; it sorts after every number.
+TEST_P(NoNumberTest, SortsAfterEveryAddress) {
+    const Descriptor none = MakePartition("a", "", "", GetParam().text);
+    for (const char *start : {"0x0", "0x1000", "0xFFFFFFFFFFFFFFFF"}) {
+        const Descriptor number = MakePartition("b", "", "", start);
+        EXPECT_TRUE(FlashDevice::CompareAddress(number, none)) << start;
+        EXPECT_FALSE(FlashDevice::CompareAddress(none, number)) << start;
+    }
+    EXPECT_FALSE(FlashDevice::CompareAddress(none, none));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, NoNumberTest,
+                         ::testing::Values(NoNumber{"Minus", "-0x10"}, NoNumber{"StrayLetter", "0x12g4"},
+                                           NoNumber{"NoDigits", "zz"}, NoNumber{"SeventeenDigits", "0x10000000000000000"},
+                                           NoNumber{"Empty", ""}),
+                         [](const auto &info) { return std::string(info.param.label); });
+
 TEST_F(StageTest, WithoutALoaderNothingIsSent) {
     FlashDevice &job = Job({MakePartition("boot", "w", "boot.img", "0x0")});
     EXPECT_FALSE(job.UploadReserveParameters(nullptr));

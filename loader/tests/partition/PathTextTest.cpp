@@ -34,29 +34,33 @@ struct HexCase {
 
 class HexNumberTest : public ::testing::TestWithParam<HexCase> {};
 
-// One reading for the job and the loaders: what the stage logs is where the
-// loader writes.
+// One reading for the job, the image set and the loaders: a text is a
+// number only when it is wholly one; anything else is refused, never 0.
 TEST_P(HexNumberTest, ProfileTexts) {
     const HexCase &c = GetParam();
     uint64_t value = 12345;
-    EXPECT_EQ(kestrant::ReadHexNumber(c.text, value), c.number) << c.text;
-    EXPECT_EQ(value, c.value) << c.text;
-    EXPECT_EQ(kestrant::ParseHex64(c.text), c.value) << c.text;
+    EXPECT_EQ(kestrant::ReadHexNumber(c.text, value), c.number) << '"' << c.text << '"';
+    EXPECT_EQ(value, c.value) << '"' << c.text << '"';
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HexNumberTest,
     ::testing::Values(HexCase{"0x1000", true, 0x1000}, HexCase{"1000", true, 0x1000},
-                      HexCase{"  0XfFfF", true, 0xFFFF}, HexCase{"\t0x20 trailing", true, 0x20},
-                      HexCase{"0x12g4", true, 0x12}, HexCase{"", true, 0}, HexCase{"0x", true, 0},
-                      HexCase{"zz", true, 0}, HexCase{"0xFFFFFFFFFFFFFFFF", true, 0xFFFFFFFFFFFFFFFFull},
-                      HexCase{"00000000000000000000000000001", true, 1}, HexCase{"+0x1000", false, 0},
-                      HexCase{"-0x1000", false, 0}, HexCase{" -1", false, 0}, HexCase{"+5", false, 0},
+                      HexCase{"  0XfFfF", true, 0xFFFF}, HexCase{" \t0x20 \t", true, 0x20},
+                      HexCase{"0x0", true, 0}, HexCase{"0", true, 0},
+                      HexCase{"0xFFFFFFFFFFFFFFFF", true, 0xFFFFFFFFFFFFFFFFull},
+                      HexCase{"00000000000000000000000000001", true, 1},
+                      // Texts that name no number.
+                      HexCase{"0x20 trailing", false, 0}, HexCase{"0x12g4", false, 0}, HexCase{"zz", false, 0},
+                      HexCase{"", false, 0}, HexCase{"  ", false, 0}, HexCase{"0x", false, 0},
+                      HexCase{"0x 10", false, 0}, HexCase{"0x0x10", false, 0}, HexCase{"1 0", false, 0},
+                      HexCase{"+0x1000", false, 0}, HexCase{"-0x1000", false, 0},
+                      HexCase{"-0x00200000", false, 0}, HexCase{" -1", false, 0}, HexCase{"+5", false, 0},
                       HexCase{"0x10000000000001000", false, 0}, HexCase{"11112222333344445", false, 0}));
 
-TEST(HexNumberNullTest, ANullTextIsZero) {
+TEST(HexNumberNullTest, ANullTextNamesNoNumber) {
     uint64_t value = 7;
-    EXPECT_TRUE(kestrant::ReadHexNumber(static_cast<const char *>(nullptr), value));
+    EXPECT_FALSE(kestrant::ReadHexNumber(static_cast<const char *>(nullptr), value));
     EXPECT_EQ(value, 0u);
 }
 
