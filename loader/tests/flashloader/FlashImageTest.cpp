@@ -126,8 +126,8 @@ TEST_F(FlashImageTest, MissingFileGivesFive) {
     EXPECT_TRUE(phone_->Frames().empty());
 }
 
-// The job reads the same texts to log and read back: a text it cannot take
-// as a 64-bit number must not send the phone to some other address.
+// The job reads the same texts to log and read back: a text that is not
+// wholly a 64-bit number must not send the phone to some other address.
 class NumberlessTexts : public FlashImageTest, public ::testing::WithParamInterface<const char *> {};
 
 TEST_P(NumberlessTexts, AreRefusedBeforeAnythingIsSent) {
@@ -148,7 +148,7 @@ TEST_P(NumberlessTexts, AreRefusedBeforeAnythingIsSent) {
 
 INSTANTIATE_TEST_SUITE_P(Flash, NumberlessTexts,
                          ::testing::Values("+0x1000", "-0x1000", " -1", "0x10000000000001000",
-                                           "11112222333344445"));
+                                           "11112222333344445", "0x12g4", "zz", "0x", ""));
 
 TEST_F(FlashImageTest, SectorFormFromFourGib) {
     const std::string image = Pattern(3000, 9);
