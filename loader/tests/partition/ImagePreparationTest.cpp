@@ -150,9 +150,12 @@ TEST_F(ImagePreparationTest, TheCombinedImageIsNeverWrittenThroughAnotherKindOfN
     };
     for (const auto &[kind, make] : kinds) {
         make();
+        const size_t boxes = Boxes().size();
         EXPECT_EQ(Prepare(), 0u) << kind;
-        ASSERT_FALSE(Boxes().empty()) << kind;
-        EXPECT_EQ(Boxes().back(), Box("preflash_loader \"pre/ld.bin\" " + Text(0x12000014))) << kind;
+        EXPECT_EQ(Boxes().size(), boxes + 1) << kind;
+        EXPECT_EQ(Boxes().empty() ? "" : Boxes().back(),
+                  Box("preflash_loader \"pre/ld.bin\" " + Text(0x12000014)))
+            << kind;
         EXPECT_EQ(Read(outside), "keep me") << kind;
         EXPECT_FALSE(std::filesystem::exists(dir_ / "made-outside")) << kind;
         std::filesystem::remove(combined);
