@@ -62,7 +62,8 @@ bool BootRomStage::RunList(LoaderBase *loader) {
         }
         const bool fromProfile =
             std::string_view(entries[i].name).find(kLoaderEntry) != std::string_view::npos && !uBootMode;
-        const unsigned long family = fromProfile ? FlashDevice::kErrorFlashDriver : FlashDevice::kErrorBootRomList;
+        const unsigned long family =
+            fromProfile ? FlashDevice::kErrorFlashDriver : FlashDevice::kErrorBootRomList;
         uint64_t start = 0;
         if (!ReadHexNumber(entries[i].startAddress, start)) {
             return RefuseAddress(loader, entries[i].startAddress, family);

@@ -71,6 +71,18 @@ protected:
         return sink_.Events();
     }
 
+    // A version-1 or version-2 boot ROM on the job's port; memory is what it holds.
+    vrdn::phonesim::PtyTransport &BootRom(bool v2, std::shared_ptr<vrdn::phonesim::BootRomMemory> &memory) {
+        if (v2) {
+            auto phone = std::make_shared<V2>();
+            memory = phone->Memory();
+            return Phone(kPort, phone);
+        }
+        auto phone = std::make_shared<V1>();
+        memory = phone->Memory();
+        return Phone(kPort, phone);
+    }
+
     ImageInfo images_;
     RecordingSink sink_;
     std::string preloader_, driver_, uboot_, otp_;
@@ -112,7 +124,6 @@ TEST_P(StageRouteTest, ReportsExactly) {
     images_.DoOTP(c.otp);
     images_.SetBootMode(c.bootMode);
     std::shared_ptr<vrdn::phonesim::BootRomMemory> memory;
-    vrdn::phonesim::PtyTransport *pty = nullptr;
     if (c.listSize > 0) {
         const char *names[] = {"preflash_abi", "preflash_loader", "preflash_dsp"};
         images_.BootRomList().clear();
@@ -126,16 +137,10 @@ TEST_P(StageRouteTest, ReportsExactly) {
         // The profile's own "loader" partition stands in for the list's loader outside boot mode 3.
         Descriptor tk = Entry("loader", WriteFile("tk.bin", "TK-LOADER"), "");
         images_.Parser().partitions = {tk};
-        auto phone = std::make_shared<V2>();
-        memory = phone->Memory();
-        pty = &Phone(kPort, phone);
-    } else {
-        auto phone = std::make_shared<V1>();
-        memory = phone->Memory();
-        pty = &Phone(kPort, phone);
     }
+    vrdn::phonesim::PtyTransport &pty = BootRom(c.listSize > 0, memory);
     EXPECT_EQ(Run(c.mode), c.expected) << c.label;
-    EXPECT_TRUE(pty->Record().Violations().empty());
+    EXPECT_TRUE(pty.Record().Violations().empty());
     EXPECT_EQ(memory->Addresses(), c.loaded) << c.label;
     EXPECT_EQ(kestrant::testing::LoaderCount(), 0u);
 }
@@ -291,20 +296,12 @@ TEST_P(NoAddressTest, NothingIsSentAndTheSlotFails) {
         }
     }
     std::shared_ptr<vrdn::phonesim::BootRomMemory> memory;
-    vrdn::phonesim::PtyTransport *pty = nullptr;
-    if (c.list) {
-        auto phone = std::make_shared<V2>();
-        memory = phone->Memory();
-        pty = &Phone(kPort, phone);
-    } else {
-        auto phone = std::make_shared<V1>();
-        memory = phone->Memory();
-        pty = &Phone(kPort, phone);
-    }
+    const vrdn::phonesim::PtyTransport &pty = BootRom(c.list, memory);
     EXPECT_EQ(Run(c.mode), c.expected) << c.label;
-    EXPECT_EQ(pty->BytesReceived(), 0u) << c.label;
+    EXPECT_EQ(pty.BytesReceived(), 0u) << c.label;
     EXPECT_TRUE(memory->Addresses().empty()) << c.label;
-    EXPECT_EQ(LogLinesWith("[Port2]FlashDevice->Invalid number " + std::string(text) + " in the profile."), 1u);
+    EXPECT_EQ(LogLinesWith("[Port2]FlashDevice->Invalid number " + std::string(text) + " in the profile."),
+              1u);
     EXPECT_EQ(kestrant::testing::LoaderCount(), 0u);
 }
 
@@ -312,9 +309,12 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, NoAddressTest,
     ::testing::Combine(
         ::testing::Values(
-            NoAddressCase{"preloader", Mode(1, 1), 1, false, "preflash_abi", {"S2", "S2", "E1104", "S9", "S9"}},
-            NoAddressCase{"flash driver", Mode(0, 5), 1, false, "preflash_loader", {"S2", "S2", "E1204", "S9", "S9"}},
-            NoAddressCase{"u-boot", Mode(0, 6), 3, false, "preflash_u-boot", {"S2", "S2", "E1304", "S9", "S9"}},
+            NoAddressCase{
+                "preloader", Mode(1, 1), 1, false, "preflash_abi", {"S2", "S2", "E1104", "S9", "S9"}},
+            NoAddressCase{
+                "flash driver", Mode(0, 5), 1, false, "preflash_loader", {"S2", "S2", "E1204", "S9", "S9"}},
+            NoAddressCase{
+                "u-boot", Mode(0, 6), 3, false, "preflash_u-boot", {"S2", "S2", "E1304", "S9", "S9"}},
             NoAddressCase{"list", Mode(4, 1), 1, true, "preflash_abi", {"S2", "S2", "E1004", "S9", "S9"}}),
         ::testing::Values("-0x00200000", "0x12g4", "zz", "0x10000000000000000", "")),
     [](const auto &info) { return std::to_string(info.index); });

@@ -468,7 +468,9 @@ struct NoNumber {
 class NoNumberTest : public StageTest, public ::testing::WithParamInterface<NoNumber> {
 protected:
     // The loader's line for the text, once at least.
-    bool Refused() const { return LogLinesWith(std::string("Invalid number ") + GetParam().text + " in the profile.") > 0; }
+    bool Refused() const {
+        return LogLinesWith(std::string("Invalid number ") + GetParam().text + " in the profile.") > 0;
+    }
 };
 
 TEST_P(NoNumberTest, EveryStepRefusesBeforeSendingAnything) {
@@ -483,7 +485,8 @@ TEST_P(NoNumberTest, EveryStepRefusesBeforeSendingAnything) {
     EXPECT_TRUE(Logged("Partion: <nvdata> at " + text + " failed."));
 
     // 'r' reads back the range: its start and its size.
-    for (const auto &[start, size] : {std::pair{text, std::string("0x2000")}, std::pair{std::string("0x100000"), text}}) {
+    for (const auto &[start, size] :
+         {std::pair{text, std::string("0x2000")}, std::pair{std::string("0x100000"), text}}) {
         FlashDevice &read = Job({MakePartition("nvdata", "r", "nvdata.img", start, size)});
         EXPECT_EQ(read.ProcessXMLScriptFileEx(loader_), 6) << start << " / " << size;
         EXPECT_TRUE(Logged("ReadPartion: <nvdata> at " + start + " failed."));
@@ -525,7 +528,8 @@ TEST_P(NoNumberTest, SortsAfterEveryAddress) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, NoNumberTest,
                          ::testing::Values(NoNumber{"Minus", "-0x10"}, NoNumber{"StrayLetter", "0x12g4"},
-                                           NoNumber{"NoDigits", "zz"}, NoNumber{"SeventeenDigits", "0x10000000000000000"},
+                                           NoNumber{"NoDigits", "zz"},
+                                           NoNumber{"SeventeenDigits", "0x10000000000000000"},
                                            NoNumber{"Empty", ""}),
                          [](const auto &info) { return std::string(info.param.label); });
 

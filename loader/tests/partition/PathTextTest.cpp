@@ -51,10 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
                       HexCase{"0xFFFFFFFFFFFFFFFF", true, 0xFFFFFFFFFFFFFFFFull},
                       HexCase{"00000000000000000000000000001", true, 1},
                       // Texts that name no number.
-                      HexCase{"0x20 trailing", false, 0}, HexCase{"0x12g4", false, 0}, HexCase{"zz", false, 0},
-                      HexCase{"", false, 0}, HexCase{"  ", false, 0}, HexCase{"0x", false, 0},
-                      HexCase{"0x 10", false, 0}, HexCase{"0x0x10", false, 0}, HexCase{"1 0", false, 0},
-                      HexCase{"+0x1000", false, 0}, HexCase{"-0x1000", false, 0},
+                      HexCase{"0x20 trailing", false, 0}, HexCase{"0x12g4", false, 0},
+                      HexCase{"zz", false, 0}, HexCase{"", false, 0}, HexCase{"  ", false, 0},
+                      HexCase{"0x", false, 0}, HexCase{"0x 10", false, 0}, HexCase{"0x0x10", false, 0},
+                      HexCase{"1 0", false, 0}, HexCase{"+0x1000", false, 0}, HexCase{"-0x1000", false, 0},
                       HexCase{"-0x00200000", false, 0}, HexCase{" -1", false, 0}, HexCase{"+5", false, 0},
                       HexCase{"0x10000000000001000", false, 0}, HexCase{"11112222333344445", false, 0}));
 
