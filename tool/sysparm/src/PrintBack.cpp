@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "DirectRowProcessor.h"
+#include "ParmLineReader.h"
 #include "ParseStatus.h"
 #include "SysparmCompiler.h"
 #include "SysparmKeywordTable.h"
@@ -113,6 +114,12 @@ int ParseSystemBinary(CompilerState &state, int type, const char *imageFile, con
     if (!image) {
         FinishParseCall(state, TOOL_RESULT_FILE_OPEN_ERROR, false);
         return TOOL_RESULT_FILE_OPEN_ERROR;
+    }
+    // The text is appended to whatever file its name reaches: never to the image.
+    if (IsSameFile(imageFile, textFile)) {
+        state.ReportPrintf("ERROR: text file %s is the image file %s", textFile, imageFile);
+        FinishParseCall(state, TOOL_RESULT_FILE_CREATE_ERROR, false);
+        return TOOL_RESULT_FILE_CREATE_ERROR;
     }
     FileHandle text(std::fopen(textFile, "a"));
     if (!text) {

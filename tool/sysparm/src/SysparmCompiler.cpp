@@ -90,6 +90,18 @@ int CompileSystemParms(CompilerState &state, BuildEnvironment &environment, int 
         FinishParseCall(state, TOOL_RESULT_FILE_OPEN_ERROR, false);
         return TOOL_RESULT_FILE_OPEN_ERROR;
     }
+    // The preprocessed text and the image are written over whatever file their
+    // names reach: never over the source.
+    if (IsSameFile(source, output)) {
+        state.ReportPrintf("ERROR: output file %s is the source file %s", output, source);
+        FinishParseCall(state, TOOL_RESULT_FILE_CREATE_ERROR, false);
+        return TOOL_RESULT_FILE_CREATE_ERROR;
+    }
+    if (IsSameFile(source, kGenerated)) {
+        state.ReportPrintf("ERROR: source file %s is the preprocessed text %s", source, kGenerated);
+        FinishParseCall(state, TOOL_RESULT_FILE_CREATE_ERROR, false);
+        return TOOL_RESULT_FILE_CREATE_ERROR;
+    }
     // Read for each compile, so that no earlier call fixes the slots.
     environment.Load(BuildEnvironment::ConfigFileName());
     environment.SetSource(source);
