@@ -5,7 +5,6 @@
 #include <initializer_list>
 
 #include "DirectRowProcessor.h"
-#include "ParmLineReader.h"
 #include "ParseStatus.h"
 #include "SysparmCompiler.h"
 #include "SysparmKeywordTable.h"
@@ -116,9 +115,7 @@ int ParseSystemBinary(CompilerState &state, int type, const char *imageFile, con
         return TOOL_RESULT_FILE_OPEN_ERROR;
     }
     // The text is appended to whatever file its name reaches: never to the image.
-    if (IsSameFile(imageFile, textFile)) {
-        state.ReportPrintf("ERROR: text file %s is the image file %s", textFile, imageFile);
-        FinishParseCall(state, TOOL_RESULT_FILE_CREATE_ERROR, false);
+    if (RefusedAsSameFile(state, "text file", textFile, "image file", imageFile)) {
         return TOOL_RESULT_FILE_CREATE_ERROR;
     }
     FileHandle text(std::fopen(textFile, "a"));

@@ -77,6 +77,16 @@ void FinishParseCall(CompilerState &state, int result, bool withLists) {
     state.levels[0].file.reset();
 }
 
+bool RefusedAsSameFile(CompilerState &state, const char *aRole, const char *a, const char *bRole,
+                       const char *b) {
+    if (!IsSameFile(a, b)) {
+        return false;
+    }
+    state.ReportPrintf("ERROR: %s %s is the %s %s", aRole, a, bRole, b);
+    FinishParseCall(state, TOOL_RESULT_FILE_CREATE_ERROR, false);
+    return true;
+}
+
 int CompileSystemParms(CompilerState &state, BuildEnvironment &environment, int loadType, const char *source,
                        const char *output) {
     state.operation = PARMOP_PARSE;
@@ -92,14 +102,8 @@ int CompileSystemParms(CompilerState &state, BuildEnvironment &environment, int 
     }
     // The preprocessed text and the image are written over whatever file their
     // names reach: never over the source.
-    if (IsSameFile(source, output)) {
-        state.ReportPrintf("ERROR: output file %s is the source file %s", output, source);
-        FinishParseCall(state, TOOL_RESULT_FILE_CREATE_ERROR, false);
-        return TOOL_RESULT_FILE_CREATE_ERROR;
-    }
-    if (IsSameFile(source, kGenerated)) {
-        state.ReportPrintf("ERROR: source file %s is the preprocessed text %s", source, kGenerated);
-        FinishParseCall(state, TOOL_RESULT_FILE_CREATE_ERROR, false);
+    if (RefusedAsSameFile(state, "output file", output, "source file", source) ||
+        RefusedAsSameFile(state, "source file", source, "preprocessed text", kGenerated)) {
         return TOOL_RESULT_FILE_CREATE_ERROR;
     }
     // Read for each compile, so that no earlier call fixes the slots.
