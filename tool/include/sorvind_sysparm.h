@@ -27,7 +27,9 @@ extern "C" {
 
 /* Compiles a parameter source (C preprocessor directives allowed) and writes
  * loadType 1 the independent image, 2 the dependent image, 3 or 4 the whole
- * area. *text receives the report (null when nothing was reported). */
+ * area. *text receives the report (null when nothing was reported). An out
+ * that is src (same device and inode), or a src that is the preprocessed text
+ * "gen_sysparm.txt" in the current folder, is refused with 202, nothing written. */
 SORVIND_API int TOOL_ParseSystemParms(int loadType, const char *src, const char *out, char **text);
 /* 181 option texts and a null pointer: the preprocessor's argument vector;
  * entry 179 holds the last source name. */
@@ -44,7 +46,8 @@ SORVIND_API extern unsigned char Sorvind_suppress_warnings;
 SORVIND_API int TOOL_ReadBinary(int type, const char *file);
 SORVIND_API int TOOL_WriteBinary(int type, const char *file);
 /* Prints an image file as keyword text, appended to txt: type 5 independent,
- * 6 dependent, 7 or 8 the whole area. */
+ * 6 dependent, 7 or 8 the whole area. A txt that is img (same device and
+ * inode) is refused with 202, nothing written. */
 SORVIND_API int TOOL_ParseSystemBinary(int type, const char *img, const char *txt, char **text);
 SORVIND_API int TOOL_GetSysparmImgSize(uint32_t *independentSize, uint16_t *dependentSize);
 SORVIND_API int TOOL_GetSorvindVersion(uint16_t *version);
@@ -58,7 +61,9 @@ SORVIND_API int TOOL_GetParmOptions(const char *kw, void *ctx, char *out);
 
 /* Compiles a DSP patch file (and a second one, or null) into the 49440-byte
  * patch image out. Returns 0; 1 a patch line failed; 201 a patch file cannot
- * be opened; 202 out cannot be created; 204 out cannot be written whole.
+ * be opened; 202 out cannot be created or is one of the patch files (same
+ * device and inode: refused before anything is written); 204 out cannot be
+ * written whole.
  * *text receives the messages (checksums, errors), valid until the next call. */
 SORVIND_API int TOOL_ParseDspPatch(const char *first, const char *second, const char *out, char **text);
 

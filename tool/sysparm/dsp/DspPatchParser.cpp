@@ -1,5 +1,7 @@
 #include "DspPatchParser.h"
 
+#include <cstdio>
+#include <initializer_list>
 #include <span>
 
 #include "DspPatchKeywords.h"
@@ -128,6 +130,13 @@ int DspPatchParser::Parse(const char *first, const char *second, const char *out
     report_.Clear();
     reader_.CloseAll();
     line_ = 0;
+    // The output is created before the second patch is read: never over a patch.
+    for (const char *patch : {first, second}) {
+        if (patch != nullptr && IsSameFile(output, patch)) {
+            report_.Add("ERROR: output file %s is the patch file %s", output, patch);
+            return TOOL_RESULT_FILE_CREATE_ERROR;
+        }
+    }
     if (!OpenPatch(first)) {
         return TOOL_RESULT_FILE_OPEN_ERROR;
     }
@@ -160,6 +169,11 @@ int DspPatchParser::Parse(const char *first, const char *second, const char *out
         }
     }
     reader_.CloseAll();
+    // A file system may report a failed write only when the file is closed.
+    if (std::fclose(file.release()) != 0 && result == TOOL_RESULT_OK) {
+        report_.Add("ERROR: cannot write patch image %s", output);
+        result = TOOL_RESULT_FILE_WRITE_ERROR;
+    }
     return result;
 }
 

@@ -11,7 +11,7 @@ namespace vrdn::sysparm {
 
 // Compiles one or two DSP patch files into the 49440-byte patch image.
 // Returns 0; 201 a patch file cannot be opened; 202 the output file cannot
-// be created; 204 it cannot be written whole; 1 a patch fails to parse. No
+// be created or is one of the patch files; 204 it cannot be written whole; 1 a patch fails to parse. No
 // output file for a missing or failing first patch, an empty one for a
 // missing or failing second patch. The caller holds the compiler's lock.
 class DspPatchParser {

@@ -12,3 +12,6 @@ target_include_directories(vrdn_sysparm PUBLIC ${SYSPARM_DSP_DIR})
 vrdn_add_tests(sysparm_dsp_tests
     SOURCES ${SYSPARM_DSP_DIR}/tests/DspPatchTest.cpp
     LIBS sorvind)
+if(TARGET sysparm_dsp_tests)
+    target_include_directories(sysparm_dsp_tests PRIVATE ${SYSPARM_DSP_DIR}/../tests)
+endif()

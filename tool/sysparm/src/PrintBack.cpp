@@ -114,6 +114,10 @@ int ParseSystemBinary(CompilerState &state, int type, const char *imageFile, con
         FinishParseCall(state, TOOL_RESULT_FILE_OPEN_ERROR, false);
         return TOOL_RESULT_FILE_OPEN_ERROR;
     }
+    // The text is appended to whatever file its name reaches: never to the image.
+    if (RefusedAsSameFile(state, "text file", textFile, "image file", imageFile)) {
+        return TOOL_RESULT_FILE_CREATE_ERROR;
+    }
     FileHandle text(std::fopen(textFile, "a"));
     if (!text) {
         FinishParseCall(state, TOOL_RESULT_FILE_CREATE_ERROR, false);

@@ -77,6 +77,16 @@ void FinishParseCall(CompilerState &state, int result, bool withLists) {
     state.levels[0].file.reset();
 }
 
+bool RefusedAsSameFile(CompilerState &state, const char *aRole, const char *a, const char *bRole,
+                       const char *b) {
+    if (!IsSameFile(a, b)) {
+        return false;
+    }
+    state.ReportPrintf("ERROR: %s %s is the %s %s", aRole, a, bRole, b);
+    FinishParseCall(state, TOOL_RESULT_FILE_CREATE_ERROR, false);
+    return true;
+}
+
 int CompileSystemParms(CompilerState &state, BuildEnvironment &environment, int loadType, const char *source,
                        const char *output) {
     state.operation = PARMOP_PARSE;
@@ -89,6 +99,12 @@ int CompileSystemParms(CompilerState &state, BuildEnvironment &environment, int 
         state.ReportPrintf("ERROR: cannot open source file %s", source);
         FinishParseCall(state, TOOL_RESULT_FILE_OPEN_ERROR, false);
         return TOOL_RESULT_FILE_OPEN_ERROR;
+    }
+    // The preprocessed text and the image are written over whatever file their
+    // names reach: never over the source.
+    if (RefusedAsSameFile(state, "output file", output, "source file", source) ||
+        RefusedAsSameFile(state, "source file", source, "preprocessed text", kGenerated)) {
+        return TOOL_RESULT_FILE_CREATE_ERROR;
     }
     // Read for each compile, so that no earlier call fixes the slots.
     environment.Load(BuildEnvironment::ConfigFileName());

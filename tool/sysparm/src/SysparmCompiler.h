@@ -17,4 +17,10 @@ int CompileSystemParms(CompilerState &state, BuildEnvironment &environment, int 
 // the suppress bytes cleared too.
 void FinishParseCall(CompilerState &state, int result, bool withLists);
 
+// A call that would write over a file it reads (a and b reach one file) ends
+// here, before anything is written: "ERROR: <aRole> <a> is the <bRole> <b>",
+// the common end without lists; the caller returns 202.
+bool RefusedAsSameFile(CompilerState &state, const char *aRole, const char *a, const char *bRole,
+                       const char *b);
+
 } // namespace vrdn::sysparm

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CompileSession.h"
+#include "OtherNames.h"
 #include "RoundTripExceptions.h"
 #include "sorvind_sysparm.h"
 #include "vrdn/testing/TempDir.h"
@@ -206,6 +207,22 @@ TEST(PrintBack, FileProblems) {
     // A text that cannot be written in full is no success.
     const std::string image = session.Write("whole.bin", session.CompileFile(kSample, 1).image).string();
     EXPECT_EQ(TOOL_ParseSystemBinary(5, image.c_str(), "/dev/full", &report), 205);
+}
+
+// The text is never appended to the image, whatever name reaches it.
+TEST(PrintBack, RefusesToAppendToItsImage) {
+    CompileSession session;
+    const std::string image = session.CompileFile(kSample, 1).image;
+    session.Write("s.bin", image);
+    for (const auto &[kind, text] : OtherNamesOf("", "s.bin")) {
+        session.Write("s.bin", image); // in place: the links stay
+        char *report = nullptr;
+        EXPECT_EQ(TOOL_ParseSystemBinary(5, "s.bin", text.c_str(), &report), 202) << kind;
+        const std::string said = report != nullptr ? report : "";
+        EXPECT_TRUE(Contains(said, "ERROR: text file " + text.string() + " is the image file s.bin"))
+            << kind << said;
+        EXPECT_TRUE(TempDir::ReadFile("s.bin") == image) << kind;
+    }
 }
 
 // Compile, print and compile the print again. A printed independent image

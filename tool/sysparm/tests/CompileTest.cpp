@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CompileSession.h"
+#include "OtherNames.h"
 #include "sorvind_sysparm.h"
 #include "vrdn/testing/ScopedEnv.h"
 #include "vrdn/testing/TempDir.h"
@@ -295,6 +296,34 @@ TEST(Compile, UncreatableOutputGivesNoListsForACleanSource) {
     EXPECT_TRUE(Contains(noFail.report, "Bad Keyword.")) << noFail.report;
     EXPECT_TRUE(Contains(noFail.report, "ERROR: Parameter MSTYPE is missing from parameter file."))
         << noFail.report;
+}
+
+// Nothing is written over the source, whatever name reaches it: not the image
+// (an output that is the source) and not the preprocessed text (a source that
+// is gen_sysparm.txt of the current folder).
+TEST(Compile, RefusesToWriteOverItsSource) {
+    CompileSession session;
+    const std::string text = "SYSPARM_FILE_VERSION 7\n";
+    session.Write("s.sys", text);
+    for (const auto &[kind, output] : OtherNamesOf("", "s.sys")) {
+        session.Write("s.sys", text); // in place: the links stay
+        const Direct out = CompileTo("s.sys", output.string());
+        EXPECT_EQ(out.result, 202) << kind;
+        EXPECT_TRUE(Contains(out.report, "ERROR: output file " + output.string() + " is the source file s.sys"))
+            << kind << out.report;
+        EXPECT_TRUE(vrdn::testing::TempDir::ReadFile("s.sys") == text) << kind;
+    }
+    session.Write("gen_sysparm.txt", text);
+    for (const auto &[kind, source] : OtherNamesOf("", "gen_sysparm.txt")) {
+        session.Write("gen_sysparm.txt", text);
+        const Direct out = CompileTo(source.string(), "o.bin");
+        EXPECT_EQ(out.result, 202) << kind;
+        EXPECT_TRUE(Contains(out.report, "ERROR: source file " + source.string() +
+                                             " is the preprocessed text gen_sysparm.txt"))
+            << kind << out.report;
+        EXPECT_TRUE(vrdn::testing::TempDir::ReadFile(source) == text) << kind;
+        EXPECT_FALSE(std::filesystem::exists("o.bin")) << kind;
+    }
 }
 
 // A source name of 1000 characters or more: 201 and nothing else; the

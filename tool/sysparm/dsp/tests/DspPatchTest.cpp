@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "OtherNames.h"
 #include "sorvind_sysparm.h"
 #include "vrdn/testing/TempDir.h"
 
@@ -230,6 +231,29 @@ TEST(DspPatch, FileProblems) {
               std::string("First Patch checksum = ").size() + 5);
     EXPECT_EQ(TOOL_ParseDspPatch(nullptr, nullptr, noFolder.c_str(), &text), 200);
     EXPECT_EQ(text, nullptr);
+}
+
+// The output is created between the two patches: one that is either patch,
+// whatever name reaches it, is refused first, and both patches stay whole.
+TEST(DspPatch, RefusesAnOutputThatIsAPatch) {
+    TempDir dir;
+    const std::string first = dir.WriteFile("a.txt", kFixture).string();
+    const std::string second = dir.WriteFile("b.txt", kFixture).string();
+    for (const std::string &patch : {first, second}) {
+        const std::string name = std::filesystem::path(patch).filename().string();
+        for (const auto &[kind, output] : sysparm_test::OtherNamesOf(dir.Path(), name)) {
+            dir.WriteFile("a.txt", kFixture); // in place: the links stay
+            dir.WriteFile("b.txt", kFixture);
+            char *text = nullptr;
+            EXPECT_EQ(TOOL_ParseDspPatch(first.c_str(), second.c_str(), output.c_str(), &text), 202)
+                << name << " " << kind;
+            const std::string said = text != nullptr ? text : "";
+            EXPECT_EQ(said, "ERROR: output file " + output.string() + " is the patch file " + patch + "\n")
+                << name << " " << kind;
+            EXPECT_EQ(TempDir::ReadFile(first), kFixture) << name << " " << kind;
+            EXPECT_EQ(TempDir::ReadFile(second), kFixture) << name << " " << kind;
+        }
+    }
 }
 
 TEST(DspPatch, PramWritesFillTheirList) {
