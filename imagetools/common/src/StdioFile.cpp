@@ -9,6 +9,22 @@
 
 namespace vrdn::imagetools {
 
+namespace {
+// The stream of a descriptor of a regular file opened without blocking: its
+// reads and writes never block, but the stream wants the flag gone all the
+// same. Null (the descriptor closed, errno kept) when fdopen fails.
+std::FILE *StreamOf(int fd, const char *mode) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE *file = ::fdopen(fd, mode);
+    if (!file) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return file;
+}
+} // namespace
+
 StdioFile::~StdioFile() {
     if (file_) {
         std::fclose(file_);
@@ -56,15 +72,7 @@ StdioFile StdioFile::OpenInput(const std::string &path, const char *mode, bool *
         errno = folder ? EISDIR : EINVAL;
         return {};
     }
-    // Reads of a regular file never block; the stream wants the flag gone all the same.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::FILE *file = ::fdopen(fd, mode);
-    if (!file) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-    }
-    return StdioFile(file);
+    return StdioFile(StreamOf(fd, mode));
 }
 
 StdioFile StdioFile::CreateOutput(const std::string &path, const char *mode, AtLink atLink) {
@@ -98,14 +106,7 @@ StdioFile StdioFile::CreateOutput(const std::string &path, const char *mode, AtL
         errno = error;
         return {};
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::FILE *file = ::fdopen(fd, mode);
-    if (!file) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-    }
-    return StdioFile(file);
+    return StdioFile(StreamOf(fd, mode));
 }
 
 void StdioFile::UseBuffer(std::size_t size) {
