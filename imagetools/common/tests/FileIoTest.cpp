@@ -83,5 +83,43 @@ TEST(ImageToolsFileIoTest, OpenInputTakesOnlyRegularFilesWithoutBlocking) {
     EXPECT_FALSE(StdioFile::OpenInput(dir / "fifo"));
 }
 
+// An output name planted with a link must not lead the write elsewhere, nor a
+// FIFO block the tool; a regular file is emptied and written as before.
+TEST(ImageToolsFileIoTest, CreateOutputWritesOnlyRegularFilesOfItsOwnName) {
+    vrdn::testing::TempDir dir;
+    const auto outside = dir.WriteFile("outside", "keep");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder");
+    using AtLink = StdioFile::AtLink;
+    const struct {
+        const char *name;
+        AtLink atLink;
+        int error; // 0: created
+    } cases[] = {{"new", AtLink::Refuse, 0},          {"old", AtLink::Refuse, 0},
+                 {"link", AtLink::Refuse, ELOOP},     {"link", AtLink::Replace, 0},
+                 {"dangling", AtLink::Refuse, ELOOP}, {"fifo", AtLink::Replace, EINVAL},
+                 {"folder", AtLink::Replace, EISDIR}};
+    for (const auto &c : cases) {
+        dir.WriteFile("old", "older and longer");
+        std::filesystem::remove(dir / "link");
+        std::filesystem::create_symlink(outside, dir / "link");
+        std::filesystem::remove(dir / "dangling");
+        std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
+        errno = 0;
+        StdioFile out = StdioFile::CreateOutput(dir / c.name, "wb", c.atLink);
+        EXPECT_EQ(static_cast<bool>(out), c.error == 0) << c.name;
+        if (out) {
+            EXPECT_TRUE(WriteAll(out.get(), "new", 3));
+            EXPECT_TRUE(out.Close());
+            EXPECT_FALSE(std::filesystem::is_symlink(dir / c.name)) << c.name;
+            EXPECT_EQ(vrdn::testing::TempDir::ReadFile(dir / c.name), "new") << c.name;
+        } else {
+            EXPECT_EQ(errno, c.error) << c.name;
+        }
+        EXPECT_EQ(vrdn::testing::TempDir::ReadFile(outside), "keep") << c.name;
+        EXPECT_FALSE(std::filesystem::exists(dir / "nowhere")) << c.name;
+    }
+}
+
 } // namespace
 } // namespace vrdn::imagetools

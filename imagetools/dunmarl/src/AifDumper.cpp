@@ -71,14 +71,6 @@ void AifDumper::FailWithErrno(int number, const std::string &name) const {
 
 int AifDumper::Run() {
     try {
-        // The main image is created before the input is read: never over it.
-        if (imagetools::SameFile(names_.mainImage, options_.aifPath)) {
-            Fail(kMainNotCreated, names_.mainImage, "the image file would replace the AIF file");
-        }
-        main_ = imagetools::StdioFile::Open(names_.mainImage, "wb");
-        if (!main_) {
-            FailWithErrno(kMainNotCreated, names_.mainImage);
-        }
         bool notRegular = false;
         input_ = imagetools::StdioFile::OpenInput(options_.aifPath, "rb", &notRegular);
         if (!input_) {
@@ -90,6 +82,15 @@ int AifDumper::Run() {
             return a.loadAddress < b.loadAddress;
         });
         CheckRootOrder();
+        // Only an input that reads as an AIF image replaces an image of that
+        // name, and never the input itself.
+        if (imagetools::SameFile(names_.mainImage, options_.aifPath)) {
+            Fail(kMainNotCreated, names_.mainImage, "the image file would replace the AIF file");
+        }
+        main_ = imagetools::StdioFile::Open(names_.mainImage, "wb");
+        if (!main_) {
+            FailWithErrno(kMainNotCreated, names_.mainImage);
+        }
         if (options_.downloadHeader) {
             const std::uint32_t address =
                 options_.mode == DumpMode::Single ? regions_.front().loadAddress : header_.imageBase;
@@ -230,7 +231,9 @@ void AifDumper::WriteRegion(std::size_t index) {
     if (imagetools::SameFile(name, options_.aifPath)) {
         Fail(kRegionNotCreated, name, "the image file would replace the AIF file");
     }
-    imagetools::StdioFile region = imagetools::StdioFile::Open(name, "wb");
+    // The name comes from the file: a link or a FIFO planted there must not
+    // take the data elsewhere or hold the run.
+    imagetools::StdioFile region = imagetools::StdioFile::CreateOutput(name);
     if (!region) {
         FailWithErrno(kRegionNotCreated, name);
     }

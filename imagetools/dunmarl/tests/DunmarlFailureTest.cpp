@@ -3,6 +3,7 @@
 #include "DunmarlRun.h"
 #include "flashimage/testing/Pattern.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -58,6 +59,10 @@ struct FailureCase {
     std::string mainImage; // what image.img holds after the failure
 };
 
+// What image.img holds before each run: a failure before the data is written
+// leaves it so.
+const std::string kEarlier = "an image made earlier";
+
 void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
 
 std::vector<FailureCase> Cases() {
@@ -92,34 +97,49 @@ std::vector<FailureCase> Cases() {
          {},
          220,
          "image.aif: unexpected end of file\n",
-         ""},
-        {"RegionHeaderPastTheEnd", pastEnd.Bytes(), {}, 274, "image.aif: unexpected end of file\n", ""},
+         kEarlier},
+        {"RegionHeaderPastTheEnd", pastEnd.Bytes(), {}, 274, "image.aif: unexpected end of file\n", kEarlier},
         {"RegionHeaderCutShort",
          insideLastHeader.Bytes(),
          {},
          274,
          "image.aif: unexpected end of file\n",
-         ""},
-        {"RootPastTheEnd", rootPastEnd.Bytes(), {}, 220, pastTheEnd, ""},
-        {"RootSizesWrap", rootSumWraps.Bytes(), {}, 220, pastTheEnd, ""},
-        {"RootEndWraps", rootWraps.Bytes(), {"-s"}, 220, wraps, ""},
+         kEarlier},
+        {"RootPastTheEnd", rootPastEnd.Bytes(), {}, 220, pastTheEnd, kEarlier},
+        {"RootSizesWrap", rootSumWraps.Bytes(), {}, 220, pastTheEnd, kEarlier},
+        {"RootEndWraps", rootWraps.Bytes(), {"-s"}, 220, wraps, kEarlier},
         {"RegionCutShortByTheEndOfTheFile",
          Aif({{"A", 0x1400, "b"}, {"CUT", 0x1100, "a", 0x100}}).Bytes(),
          {},
          274,
          pastTheEnd,
-         ""},
-        {"RegionEndWraps", Aif({{"A", 0xFFFFFFF8, std::string(0x10, 'a')}}).Bytes(), {"-p"}, 274, wraps, ""},
-        {"RegionEndsWrapIntoHugeGaps", Aif(wrapping).Bytes(), {}, 274, pastTheEnd, ""},
-        {"ChainBackToAnEarlierHeader", loop.Bytes(), {}, 274, "image.aif: region header chain loops\n", ""},
-        {"ChainBackToItself", self.Bytes(), {"-s"}, 274, "image.aif: region header chain loops\n", ""},
+         kEarlier},
+        {"RegionEndWraps",
+         Aif({{"A", 0xFFFFFFF8, std::string(0x10, 'a')}}).Bytes(),
+         {"-p"},
+         274,
+         wraps,
+         kEarlier},
+        {"RegionEndsWrapIntoHugeGaps", Aif(wrapping).Bytes(), {}, 274, pastTheEnd, kEarlier},
+        {"ChainBackToAnEarlierHeader",
+         loop.Bytes(),
+         {},
+         274,
+         "image.aif: region header chain loops\n",
+         kEarlier},
+        {"ChainBackToItself", self.Bytes(), {"-s"}, 274, "image.aif: region header chain loops\n", kEarlier},
         {"RootDataNotBehindRoot",
          Aif({{"A", 0x1018, "a"}, {"ROOT-DATA", 0x1020, "d"}}).Bytes(),
          {"-s"},
          317,
          misplaced,
-         ""},
-        {"RootLastWhileRootDataExists", Aif({{"ROOT-DATA", 0x800, "d"}}).Bytes(), {}, 317, misplaced, ""},
+         kEarlier},
+        {"RootLastWhileRootDataExists",
+         Aif({{"ROOT-DATA", 0x800, "d"}}).Bytes(),
+         {},
+         317,
+         misplaced,
+         kEarlier},
         {"RegionNameLeavingTheFolder",
          Aif({{"ROOT-DATA", 0x1018, "d"}, {"../evil", 0x2000, "e"}}).Bytes(),
          {"-m"},
@@ -141,6 +161,7 @@ TEST_P(DunmarlFailureTest, ReportsTheFailureNumber) {
     const FailureCase &c = GetParam();
     TempDir dir;
     dir.WriteFile("image.aif", c.input);
+    dir.WriteFile("image.img", kEarlier);
     std::filesystem::create_directory(dir / "image_sub");
     std::vector<std::string> args{"image.aif"};
     args.insert(args.end(), c.options.begin(), c.options.end());
@@ -157,14 +178,72 @@ TEST_P(DunmarlFailureTest, ReportsTheFailureNumber) {
 INSTANTIATE_TEST_SUITE_P(Files, DunmarlFailureTest, ::testing::ValuesIn(Cases()),
                          [](const auto &info) { return info.param.name; });
 
-TEST(DunmarlFileFailureTest, InputThatCannotBeOpenedLeavesAnEmptyMainImage) {
-    TempDir dir;
-    const ProgramResult run = RunDunmarl(dir, {"missing.aif"});
-    EXPECT_EQ(run.status, 208);
-    EXPECT_EQ(run.out, FailureLine(208));
-    EXPECT_EQ(run.err, "missing.aif: No such file or directory\n");
-    EXPECT_TRUE(std::filesystem::exists(dir / "missing.img"));
-    EXPECT_EQ(Read(dir / "missing.img"), "");
+// The image is made only from an input that reads as an AIF file: a mistyped
+// name, a cut file or an option in the file's place leave an image of that
+// name as it was, and make none where there was none.
+TEST(DunmarlFileFailureTest, InputThatCannotBeReadLeavesTheImageAlone) {
+    const struct {
+        const char *input;
+        const char *image;
+        int number;
+        const char *err;
+    } cases[] = {
+        {"missing.aif", "missing.img", 208, "missing.aif: No such file or directory\n"},
+        {"short.aif", "short.img", 220, "short.aif: unexpected end of file\n"},
+        {"--help", "--help.img", 208, "--help: No such file or directory\n"},
+    };
+    for (const auto &c : cases) {
+        for (const bool planted : {false, true}) {
+            TempDir dir;
+            dir.WriteFile("short.aif", Aif({}).Bytes().substr(0, 100));
+            if (planted) {
+                dir.WriteFile(c.image, kEarlier);
+            }
+            const ProgramResult run = RunDunmarl(dir, {c.input});
+            EXPECT_EQ(run.status, c.number % 256) << c.input;
+            EXPECT_EQ(run.out, FailureLine(c.number)) << c.input;
+            EXPECT_EQ(run.err, c.err) << c.input;
+            if (planted) {
+                EXPECT_EQ(Read(dir / c.image), kEarlier) << c.input;
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(dir / c.image)) << c.input;
+            }
+        }
+    }
+}
+
+// Region image names come from the file: a link planted at one must not lead
+// the data outside the folder, nor a FIFO hold the run.
+TEST(DunmarlFileFailureTest, RegionImageNameHeldByALinkOrAFifo) {
+    TempDir outside;
+    const auto target = outside.WriteFile("target", "keep");
+    const struct {
+        const char *name;
+        std::function<void(const std::filesystem::path &)> plant;
+        const char *err;
+    } cases[] = {
+        {"Link", [&](const auto &at) { std::filesystem::create_symlink(target, at); },
+         "image_A.img: Too many levels of symbolic links\n"},
+        {"LinkToNothing", [&](const auto &at) { std::filesystem::create_symlink(outside / "new.img", at); },
+         "image_A.img: Too many levels of symbolic links\n"},
+        {"Fifo", [](const auto &at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+         "image_A.img: Invalid argument\n"},
+    };
+    for (const auto &c : cases) {
+        for (const char *mode : {"-m", "-p"}) {
+            TempDir dir;
+            dir.WriteFile("image.aif", Aif({{"A", 0x2000, "a"}}).Bytes());
+            c.plant(dir / "image_A.img");
+            const ProgramResult run =
+                RunDunmarl(dir, {"image.aif", mode}, {.limit = std::chrono::seconds(10)});
+            EXPECT_FALSE(run.timedOut) << c.name << mode;
+            EXPECT_EQ(run.status, 405 % 256) << c.name << mode;
+            EXPECT_TRUE(run.out.ends_with(FailureLine(405))) << c.name << mode;
+            EXPECT_EQ(run.err, c.err) << c.name << mode;
+            EXPECT_EQ(Read(target), "keep") << c.name << mode;
+            EXPECT_FALSE(std::filesystem::exists(outside / "new.img")) << c.name << mode;
+        }
+    }
 }
 
 // What is not a regular file reads as no header; a FIFO must not hang the open.

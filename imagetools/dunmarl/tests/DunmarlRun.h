@@ -12,8 +12,10 @@ namespace vrdn::dunmarl::testing {
 using vrdn::testing::ProgramResult;
 using vrdn::testing::TempDir;
 
-inline ProgramResult RunDunmarl(const TempDir &dir, const std::vector<std::string> &args) {
-    return vrdn::testing::RunProgram(VRDN_DUNMARL_PROGRAM, args, {.folder = dir.Path()});
+inline ProgramResult RunDunmarl(const TempDir &dir, const std::vector<std::string> &args,
+                                vrdn::testing::RunOptions options = {}) {
+    options.folder = dir.Path();
+    return vrdn::testing::RunProgram(VRDN_DUNMARL_PROGRAM, args, options);
 }
 
 inline std::string Read(const std::filesystem::path &path) { return TempDir::ReadFile(path); }

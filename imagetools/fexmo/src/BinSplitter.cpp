@@ -50,7 +50,8 @@ int BinSplitter::ConvertBinToImages(const std::wstring &inputPath) {
                 run_.Out("\nError, the output file %s is also an input file.", imageName.c_str());
                 return -1;
             }
-            image = imagetools::StdioFile::Open(imageName, "wb");
+            image =
+                imagetools::StdioFile::CreateOutput(imageName, "wb", imagetools::StdioFile::AtLink::Replace);
             if (!image) {
                 run_.Out("Failed to open %s for writing.\n", imageName.c_str());
                 return -1;

@@ -1,5 +1,8 @@
 #include "CommandLine.h"
 
+#include "HexWord.h"
+#include "WideText.h"
+
 #include <array>
 
 namespace vrdn::fexmo {
@@ -104,6 +107,16 @@ std::variant<Command, int> ParseCommandLine(const std::vector<std::wstring> &arg
                     return kBadOption;
                 }
                 command.arguments.push_back(args[next]);
+            }
+            if (command.action == Action::AppendWinCe) {
+                const std::wstring &address = command.arguments.back();
+                const std::optional<std::uint32_t> flashStart = ParseHexWord(address);
+                if (!flashStart) {
+                    run.Out("\nError, Invalid Flash Start address %s, Program exit.",
+                            Narrow(address).c_str());
+                    return kBadOption;
+                }
+                command.flashStart = *flashStart;
             }
             // Whatever follows the action's arguments is not read.
             return command;

@@ -2,6 +2,7 @@
 #include "RunState.h"
 #include "flashimage/Geometry.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <variant>
@@ -24,10 +25,12 @@ struct Command {
     Action action = Action::CreateBin;
     flashimage::Geometry geometry = flashimage::Geometry::SmallPage;
     std::vector<std::wstring> arguments; // the files (and the address of "-w") behind the action
+    std::uint32_t flashStart = 0;        // "-w"'s address, read whole
 };
 
 // Reads the options up to the action and the arguments behind it. When the
-// run ends here (usage, a bad option, a missing argument) the texts are
+// run ends here (usage, a bad option, a missing argument, an address of "-w"
+// that is not wholly a hexadecimal number) the texts are
 // written and the exit status is given instead.
 std::variant<Command, int> ParseCommandLine(const std::vector<std::wstring> &args, RunState &run);
 

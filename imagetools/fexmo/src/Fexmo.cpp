@@ -3,7 +3,6 @@
 #include "AndroidConverter.h"
 #include "BinSplitter.h"
 #include "CommandLine.h"
-#include "HexWord.h"
 #include "ImageListConverter.h"
 #include "RecordDumper.h"
 #include "RunState.h"
@@ -63,7 +62,7 @@ int RunAction(const Command &command, RunState &run) {
     case Action::SplitBin:
         return BinSplitter(run).ConvertBinToImages(a[0]);
     case Action::AppendWinCe:
-        return WinCeAppender(run).AppendWinCeToNucleusBin(a[0], a[1], ParseHexWord(a[2]));
+        return WinCeAppender(run).AppendWinCeToNucleusBin(a[0], a[1], command.flashStart);
     case Action::DumpNucleus:
         return RecordDumper(run).DumpNucleusRecordHeaders(a[0], a[1]);
     case Action::DumpWinCe:
@@ -92,7 +91,8 @@ int RunFexmo(const std::vector<std::wstring> &args, std::FILE *out, std::FILE *e
 
     imagetools::StdioFile log;
     if (!LogWouldReplaceAnInput(command)) {
-        log = imagetools::StdioFile::Open(kLogName, "w");
+        // Replaced, never written through a link; a FIFO there must not hold the run.
+        log = imagetools::StdioFile::CreateOutput(kLogName, "w", imagetools::StdioFile::AtLink::Replace);
     }
     if (!log) {
         run.Err("\nError, failed to open log file ");

@@ -17,15 +17,18 @@ int HexDigit(wchar_t c) {
 }
 } // namespace
 
-std::uint32_t ParseHexWord(std::wstring_view text) {
+std::optional<std::uint32_t> ParseHexWord(std::wstring_view text) {
     if (text.size() >= 2 && text[0] == L'0' && (text[1] == L'x' || text[1] == L'X')) {
         text.remove_prefix(2);
+    }
+    if (text.empty()) {
+        return std::nullopt;
     }
     std::uint32_t value = 0;
     for (wchar_t c : text) {
         const int digit = HexDigit(c);
-        if (digit < 0) {
-            break;
+        if (digit < 0 || value >> 28 != 0) {
+            return std::nullopt;
         }
         value = value << 4 | static_cast<std::uint32_t>(digit);
     }

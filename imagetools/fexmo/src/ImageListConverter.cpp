@@ -97,7 +97,7 @@ int ImageListConverter::CreateBinFromImageList(const std::wstring &listPath, con
     ConversionState &conversion = run_.conversion;
     ListFileReader reader(list.get());
     std::string line;
-    for (;;) {
+    for (unsigned lineNumber = 1;; ++lineNumber) {
         const ListFileReader::Result read = reader.Next(line);
         if (read == ListFileReader::Result::End) {
             break;
@@ -110,6 +110,11 @@ int ImageListConverter::CreateBinFromImageList(const std::wstring &listPath, con
         ImageListEntry entry;
         if (!Parse_Input_Line(Widen(line), entry, run_.err)) {
             continue;
+        }
+        if (!entry.address) {
+            run_.Out("\nError, Invalid image address in list line %u: %s", lineNumber, line.c_str());
+            run_.Out("\nProgram Exit!\n");
+            return Stop(output, outputName);
         }
         const PackResult packed = PackImageRecords(entry, output, outputName);
         if (packed == PackResult::Refused) {
@@ -138,7 +143,7 @@ ImageListConverter::PackResult ImageListConverter::PackImageRecords(const ImageL
                                                                     const std::string &outputName) {
     ConversionState &conversion = run_.conversion;
     const std::uint32_t recordLength = run_.gdwRecordLengh;
-    const std::uint32_t address = entry.address;
+    const std::uint32_t address = entry.address.value_or(0);
     if (entry.name.empty()) {
         run_.Out("Error, Empty image file name.\n");
         return PackResult::Refused;

@@ -61,6 +61,29 @@ TEST(FexmoWinCeAppendTest, RebasesRecordsBehindTheTarget) {
                                        "\nNumber of WinMobile Bin File Record = 0x3");
 }
 
+// An address that is not wholly a hexadecimal number of at most 32 bits is
+// refused before anything is read or written: a typo must not rebase the
+// records to the digits before it.
+TEST(FexmoWinCeAppendTest, MistypedAddressLeavesTheTargetUnchanged) {
+    TempDir dir;
+    dir.WriteFile("wince.bin", FlashImageBuilder(FileKind::WinMobile)
+                                   .Words(0x80000, W + 12)
+                                   .Record(0x80000, W, 1, PatternBytes(W, 1))
+                                   .EndRecord(W)
+                                   .Bytes());
+    const std::string target = Target();
+    dir.WriteFile("nucleus.bin", target);
+    for (const char *address :
+         {"0x10000O", "0x1g", "1000 ", " 1000", "-1", "+1", "0x", "", "x1000", "0x100000000", "123456789"}) {
+        const ProgramResult run = RunFexmo(dir, {"-w", "wince.bin", "nucleus.bin", address});
+        EXPECT_EQ(run.status, 1) << address;
+        EXPECT_EQ(run.out, std::string("\nError, Invalid Flash Start address ") + address + ", Program exit.")
+            << address;
+        EXPECT_TRUE(Read(dir / "nucleus.bin") == target) << address;
+        EXPECT_FALSE(std::filesystem::exists(dir / "Fexmo.log")) << address;
+    }
+}
+
 TEST(FexmoWinCeAppendTest, LargePageRebase) {
     TempDir dir;
     const std::string data = PatternBytes(LW, 1);

@@ -2,6 +2,7 @@
 #include "FexmoRun.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace vrdn::fexmo::testing {
 namespace {
@@ -173,6 +174,34 @@ TEST(FexmoCommandLineTest, LogNamingAnInputCountsAsUnopenable) {
     run = RunFexmo(dir, {"-w", "x", "linked", "0"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(Read(dir / "Fexmo.log"), image);
+}
+
+// The log is Fexmo's own: a link at its name is replaced, not written
+// through, and a FIFO is refused rather than waited on.
+TEST(FexmoCommandLineTest, LogNameHeldByALinkOrAFifo) {
+    TempDir outside;
+    const auto target = outside.WriteFile("target", "keep");
+    const std::string log = "\ngdwRecordLengh = 0x0\n";
+    for (const auto &pointee : {target, outside / "new.log"}) {
+        TempDir dir;
+        std::filesystem::create_symlink(pointee, dir / "Fexmo.log");
+        dir.WriteFile("other", "no flash image file");
+        const ProgramResult run = RunFexmo(dir, {"-i", "other"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_FALSE(std::filesystem::is_symlink(dir / "Fexmo.log"));
+        EXPECT_EQ(Read(dir / "Fexmo.log"), log) << pointee;
+        EXPECT_EQ(Read(target), "keep");
+        EXPECT_FALSE(std::filesystem::exists(outside / "new.log"));
+    }
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "Fexmo.log").c_str(), 0600), 0);
+    dir.WriteFile("list", "");
+    const ProgramResult run = RunFexmo(dir, {"-c", "list", "out"}, {.limit = std::chrono::seconds(10)});
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "\nError, failed to open log file Fexmo.log\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "out"));
 }
 
 TEST(FexmoCommandLineTest, AndroidKernelOnlyAnnounces) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <optional>
 
 namespace vrdn::fexmo {
 namespace {
@@ -46,23 +47,32 @@ TEST(FexmoWideTextTest, EveryByteRoundTripsInAUtf8Locale) {
 
 struct HexCase {
     const wchar_t *text;
-    std::uint32_t value;
+    std::optional<std::uint32_t> value; // nothing: refused
 };
 
 void PrintTo(const HexCase &c, std::ostream *os) { *os << std::wstring_view(c.text).size() << " chars"; }
 
 class FexmoHexWordTest : public ::testing::TestWithParam<HexCase> {};
 
-TEST_P(FexmoHexWordTest, ReadsLikePercentX) { EXPECT_EQ(ParseHexWord(GetParam().text), GetParam().value); }
+// Only a whole hexadecimal number of at most 32 bits is an address: a typo
+// must not leave the digits before it standing for the address.
+TEST_P(FexmoHexWordTest, ReadsTheWholeTextOrNothing) {
+    EXPECT_EQ(ParseHexWord(GetParam().text), GetParam().value);
+}
 
-INSTANTIATE_TEST_SUITE_P(Texts, FexmoHexWordTest,
-                         ::testing::Values(HexCase{L"0", 0}, HexCase{L"200", 0x200},
-                                           HexCase{L"0x4000", 0x4000}, HexCase{L"0X4000", 0x4000},
-                                           HexCase{L"abCD", 0xABCD}, HexCase{L"12g34", 0x12},
-                                           HexCase{L"g12", 0}, HexCase{L"", 0}, HexCase{L"0x", 0},
-                                           HexCase{L"0xg", 0}, HexCase{L"-5", 0},
-                                           HexCase{L"123456789", 0x23456789},
-                                           HexCase{L"0xFFFFFFFF", 0xFFFFFFFF}, HexCase{L"0x0x5", 0}));
+constexpr std::nullopt_t kRefused = std::nullopt;
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FexmoHexWordTest,
+    ::testing::Values(HexCase{L"0", 0}, HexCase{L"200", 0x200}, HexCase{L"0x4000", 0x4000},
+                      HexCase{L"0X4000", 0x4000}, HexCase{L"abCD", 0xABCD},
+                      HexCase{L"0xFFFFFFFF", 0xFFFFFFFF}, HexCase{L"0x000000010", 0x10},
+                      HexCase{L"0x8000O", kRefused}, HexCase{L"0x1g", kRefused}, HexCase{L"12g34", kRefused},
+                      HexCase{L"g12", kRefused}, HexCase{L"", kRefused}, HexCase{L"0x", kRefused},
+                      HexCase{L"0xg", kRefused}, HexCase{L"-5", kRefused}, HexCase{L"+5", kRefused},
+                      HexCase{L" 5", kRefused}, HexCase{L"5 ", kRefused}, HexCase{L"x5", kRefused},
+                      HexCase{L"123456789", kRefused}, HexCase{L"0x100000000", kRefused},
+                      HexCase{L"0x0x5", kRefused}, HexCase{L"\uFF11", kRefused}));
 
 struct LineCase {
     std::string file;
@@ -108,7 +118,7 @@ struct ParseCase {
     const wchar_t *line;
     bool parsed;
     const wchar_t *name;
-    std::uint32_t address;
+    std::optional<std::uint32_t> address;
     bool eboot;
     int ignored; // "just ignored" reports
 };
@@ -147,11 +157,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{L"img.bin 0 ebootx", true, L"img.bin", 0, false, 0},
                       ParseCase{L"img.bin 0 eboot one two", true, L"img.bin", 0, true, 2},
                       ParseCase{L"img.bin 4000 x", true, L"img.bin", 0x4000, false, 0},
-                      ParseCase{L"#img.bin 0", false, L"", 0, false, 0},
+                      ParseCase{L"#img.bin 0", false, L"", std::nullopt, false, 0},
                       ParseCase{L"img.bin 0 # later hash is a token", true, L"img.bin", 0, false, 5},
-                      ParseCase{L"", false, L"", 0, false, 0}, ParseCase{L" \t ", false, L"", 0, false, 0},
-                      ParseCase{L"img.bin", false, L"img.bin", 0, false, 0},
-                      ParseCase{L"img.bin zz", true, L"img.bin", 0, false, 0}));
+                      ParseCase{L"", false, L"", std::nullopt, false, 0},
+                      ParseCase{L" \t ", false, L"", std::nullopt, false, 0},
+                      ParseCase{L"img.bin", false, L"img.bin", std::nullopt, false, 0},
+                      ParseCase{L"img.bin zz", true, L"img.bin", std::nullopt, false, 0},
+                      ParseCase{L"img.bin 0x8000O eboot", true, L"img.bin", std::nullopt, true, 0}));
 
 TEST(FexmoRecordBufferTest, ShortRecordReadsMissingBytesAsZero) {
     TempDir dir;

@@ -4,6 +4,7 @@
 #include "flashimage/testing/Pattern.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace vrdn::fexmo::testing {
 namespace {
@@ -146,12 +147,44 @@ TEST(FexmoSplitFileTest, InputNamedLikeAnImageFileIsNotOverwritten) {
 
 TEST(FexmoSplitFileTest, WriteErrorIsAFailure) {
     TempDir dir;
-    dir.WriteFile("in.bin",
-                  FlashImageBuilder(FileKind::Nucleus).Words(1, 0).Record(0, 0x10, 0, "", R).Bytes());
-    std::filesystem::create_symlink("/dev/full", dir / "temp0.img");
-    const ProgramResult run = RunFexmo(dir, {"-t", "in.bin"});
+    dir.WriteFile("in.bin", FlashImageBuilder(FileKind::Nucleus).Words(1, 0).Record(0, R, 0, "", R).Bytes());
+    // Room for the log, not for the image.
+    const ProgramResult run = RunFexmo(dir, {"-t", "in.bin"}, {.fileSizeLimit = 0x1000});
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(run.out, Banner(1, 0) + "\nError, failed to write temp0.img");
+}
+
+// The image files are Fexmo's own: a link at one of their names is replaced,
+// not written through, and a FIFO is refused rather than waited on.
+TEST(FexmoSplitFileTest, ImageFileNameHeldByALinkOrAFifo) {
+    TempDir outside;
+    const auto target = outside.WriteFile("target", "keep");
+    const std::string data = PatternBytes(0x10, 1);
+    const std::string input = FlashImageBuilder(FileKind::Nucleus)
+                                  .Words(2, 0)
+                                  .Record(0, 0x10, 0, data, R)
+                                  .Record(R, 0x10, 0, data, R)
+                                  .Bytes();
+    TempDir dir;
+    dir.WriteFile("in.bin", input);
+    std::filesystem::create_symlink(target, dir / "temp0.img");
+    std::filesystem::create_symlink(outside / "new.img", dir / "temp1.img");
+    ProgramResult run = RunFexmo(dir, {"-t", "in.bin"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, Banner(2, 0));
+    for (const char *name : {"temp0.img", "temp1.img"}) {
+        EXPECT_FALSE(std::filesystem::is_symlink(dir / name)) << name;
+        EXPECT_EQ(Read(dir / name), data) << name;
+    }
+    EXPECT_EQ(Read(target), "keep");
+    EXPECT_FALSE(std::filesystem::exists(outside / "new.img"));
+
+    std::filesystem::remove(dir / "temp0.img");
+    ASSERT_EQ(::mkfifo((dir / "temp0.img").c_str(), 0600), 0);
+    run = RunFexmo(dir, {"-t", "in.bin"}, {.limit = std::chrono::seconds(10)});
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.out, Banner(2, 0) + "Failed to open temp0.img for writing.\n");
 }
 
 } // namespace

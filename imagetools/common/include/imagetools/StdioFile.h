@@ -27,6 +27,18 @@ public:
     // and `*notRegular` (when given) true.
     static StdioFile OpenInput(const std::string &path, const char *mode = "rb", bool *notRegular = nullptr);
 
+    // What CreateOutput does with a symbolic link at the name.
+    enum class AtLink { Refuse, Replace };
+
+    // Creates or empties a regular file for writing ("w" or "wb") without
+    // following a link at the name and without blocking: a link planted
+    // there must not lead the write outside the folder, nor a FIFO hang the
+    // tool. A link is refused (errno ELOOP) or, with AtLink::Replace, removed
+    // and a new file made in its place; anything else that is not a regular
+    // file is refused (errno EISDIR for a folder, EINVAL otherwise).
+    static StdioFile CreateOutput(const std::string &path, const char *mode = "wb",
+                                  AtLink atLink = AtLink::Refuse);
+
     std::FILE *get() const { return file_; }
     explicit operator bool() const { return file_ != nullptr; }
 
