@@ -475,6 +475,40 @@ TEST_F(AmbroskTest, XmlEraseAndFlash) {
     EXPECT_EQ(GetLe32(table, 1040 + 3 * 32 + 28), 100u);
 }
 
+TEST_F(AmbroskTest, TheDocumentedExampleKeepsItsTableOutsideEveryPartition) {
+    const std::string doc = vrdn::testing::TempDir::ReadFile(XML_SCRIPT_DOC);
+    const size_t begin = doc.find("```xml\n");
+    ASSERT_NE(begin, std::string::npos);
+    const size_t end = doc.find("```", begin + 7);
+    const std::string script = doc.substr(begin + 7, end - begin - 7);
+    const size_t at = script.find("tableAddress=\"");
+    ASSERT_NE(at, std::string::npos);
+    const uint32_t tableAddress = static_cast<uint32_t>(std::stoul(script.substr(at + 14), nullptr, 0));
+    StartPhone(TableRecord(DefaultEntries(), kDefault));
+    const std::string boot(1000, 'b');
+    File("boot.img", boot);
+    File("system.img", std::string(2112, 's'));
+    File("s.xml", script);
+    const auto result = Run({"-b", "s.xml"});
+    ASSERT_EQ(result.status, 0) << result.out;
+    ExpectWrittenBack(1, tableAddress);
+    const Bytes table = PhoneTable(tableAddress);
+    ASSERT_EQ(GetLe32(table, 0), 0xBABEFACEu);
+    const uint32_t count = GetLe32(table, 4);
+    EXPECT_EQ(count, 4u);
+    for (uint32_t i = 0; i < count && i < 16; ++i) {
+        const uint64_t start = GetLe32(table, 1040 + 32 * i + 16);
+        const uint64_t length = GetLe32(table, 1040 + 32 * i + 20);
+        EXPECT_TRUE(tableAddress + 2048ull <= start || start + length <= tableAddress)
+            << "table at " << std::hex << tableAddress << " inside partition " << i << " at " << start;
+        const auto name = reinterpret_cast<const char *>(&table[1040 + 32 * i]);
+        if (std::string(name, strnlen(name, 16)) == "boot") {
+            const Bytes flashed = phone_->ReadMemory(static_cast<uint32_t>(start), boot.size());
+            EXPECT_EQ(std::string(flashed.begin(), flashed.end()), boot);
+        }
+    }
+}
+
 struct LibraryCase {
     std::string library;
     std::string out;
