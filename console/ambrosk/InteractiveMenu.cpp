@@ -148,10 +148,13 @@ int InteractiveMenu::Create() {
             return -1;
         }
         if ((*address)[0] == '-') {
-            const uint32_t placed = list.PlaceNext(*size);
-            std::printf("\nblockAlignedAddr = 0x%x, lastlen = 0x%x", placed,
+            const auto placed = list.PlaceNext(*size);
+            if (!placed) {
+                return -1;
+            }
+            std::printf("\nblockAlignedAddr = 0x%x, lastlen = 0x%x", *placed,
                         static_cast<uint32_t>(list.RunningLength()));
-            *address = HexText(placed);
+            *address = HexText(*placed);
         }
         const int confirm = AskYesNo("\nconfirm: y/n ");
         if (confirm < 0) {

@@ -4,6 +4,7 @@
 // place of partitions whose address is "-".
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "PartitionTable.h"
@@ -21,13 +22,17 @@ public:
     // The address of a "-" partition of this length: the first block
     // boundary behind the previous one placed this way. The running values
     // move to it; length is read as a command line reads it ("-" is 0).
-    uint32_t PlaceNext(const std::string &length);
+    // None, after saying so, when length is no size (see Append).
+    std::optional<uint32_t> PlaceNext(const std::string &length);
     uint32_t RunningAddress() const { return runningAddress_; }
     uint64_t RunningLength() const { return runningLength_; }
 
     // Appends one partition (without "@address" when address is null);
     // false when the command line would grow beyond 1023 characters, which
-    // leaves it as it was.
+    // leaves it as it was. Also false, after saying which, when length is
+    // not "-" or address not one whole number as a command line writes it:
+    // the command line's reader would stop at the typo and take what stood
+    // before it.
     bool Append(const std::string &name, const std::string &length, const std::string *address,
                 const std::string &attributes);
 

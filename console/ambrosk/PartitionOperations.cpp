@@ -1,14 +1,13 @@
 #include "PartitionOperations.h"
 
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
+#include "imagetools/StdioFile.h"
 #include "sorvind/usb/UsbDownload.h"
 #include "sorvind/usb/UsbService.h"
-#include "vrdn/platform/file.h"
 
 namespace vrdn::ambrosk {
 
@@ -22,8 +21,6 @@ constexpr uint64_t kSpareBytes = 64;
 bool BeginsWith(const char *text, const char *keyword) {
     return std::strncmp(text, keyword, std::strlen(keyword)) == 0;
 }
-
-using vrdn::platform::FileCloser;
 
 // The file's length (64-bit), its position back at the start; 0 on failure.
 uint64_t LengthOf(std::FILE *file) {
@@ -53,7 +50,9 @@ int PartitionOperations::flashPartition(const char *name, const char *path) {
         std::printf("\nError, partition %s is not found.", name);
         return -1;
     }
-    const std::unique_ptr<std::FILE, FileCloser> image(std::fopen(path, "rb"));
+    // Never blocks, and takes regular files only: a FIFO would hang the run
+    // with the port open and the table not yet written back.
+    const imagetools::StdioFile image = imagetools::StdioFile::OpenInput(path, "rb");
     if (!image) {
         std::printf("\nError, failed to open image file %s.", path);
         return -1;
@@ -114,9 +113,20 @@ int PartitionOperations::loopBackTest(ConsoleInput &input) {
     std::fflush(stdout);
     bool tooLong = false;
     const auto answer = input.ReadLine(static_cast<size_t>(-1), tooLong);
-    // "%d" read into an unsigned count: negative input is a large count.
-    const uint32_t count = answer ? static_cast<uint32_t>(std::strtol(answer->c_str(), nullptr, 10)) : 0;
-    if (count == 0 || count >= kLoopBackLimit) {
+    if (!answer) {
+        return 0;
+    }
+    // The whole answer is the count: a number cut short at a typo, or a
+    // negative one taken as a large count, would pass for success.
+    const char *first = answer->data();
+    const char *last = first + answer->size();
+    uint64_t count = 0;
+    const auto [end, error] = std::from_chars(first, last, count);
+    if (end != last || (error != std::errc() && error != std::errc::result_out_of_range)) {
+        std::printf("\nError, invalid number of bytes \"%s\".", answer->c_str());
+        return -1;
+    }
+    if (count == 0 || count >= kLoopBackLimit || error == std::errc::result_out_of_range) {
         return 0;
     }
     std::vector<uint8_t> buffer;
@@ -126,10 +136,10 @@ int PartitionOperations::loopBackTest(ConsoleInput &input) {
         std::printf("Error, failed to allcoate memory for buffer\n");
         return -1;
     }
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint64_t i = 0; i < count; ++i) {
         buffer[i] = static_cast<uint8_t>(i + 1);
     }
-    sorvind::TOO_USBLoopBackTest(port_, buffer.data(), count);
+    sorvind::TOO_USBLoopBackTest(port_, buffer.data(), static_cast<uint32_t>(count));
     return 0;
 }
 

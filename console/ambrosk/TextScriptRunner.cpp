@@ -120,7 +120,11 @@ Status TextScriptRunner::BuildList(ScriptReader &reader, int64_t start, std::str
         const std::string &length = values[1];
         std::string address = values[2];
         if (address[0] == '-') {
-            address = HexText(list.PlaceNext(length));
+            const auto placed = list.PlaceNext(length);
+            if (!placed) {
+                return Status::Found;
+            }
+            address = HexText(*placed);
         }
         if (!list.Append(values[0], length, length[0] == '-' ? nullptr : &address, attribute)) {
             return Status::Found;

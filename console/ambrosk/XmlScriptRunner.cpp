@@ -3,11 +3,10 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "PartitionListBuilder.h"
+#include "imagetools/StdioFile.h"
 #include "vrdn/platform/dynlib.h"
-#include "vrdn/platform/file.h"
 
 namespace vrdn::ambrosk {
 
@@ -73,8 +72,6 @@ bool BeginsWith(const std::string &text, const char *prefix) { return text.rfind
 uint32_t PartitionCount(const NimrelCommand &command) {
     return command.partitionCount < NIMREL_MAX_PARTITIONS ? command.partitionCount : NIMREL_MAX_PARTITIONS;
 }
-
-using vrdn::platform::FileCloser;
 } // namespace
 
 int XmlScriptRunner::runXmlScript(const char *path) {
@@ -160,7 +157,8 @@ int XmlScriptRunner::createPartitionTableExXML(NimrelCommand &command) {
 
 bool XmlScriptRunner::LengthFromFile(NimrelPartition &partition) {
     const std::string file = Text(partition.length);
-    const std::unique_ptr<std::FILE, FileCloser> opened(std::fopen(file.c_str(), "rb"));
+    // Regular files only, opened without blocking: a FIFO would hang the run.
+    const imagetools::StdioFile opened = imagetools::StdioFile::OpenInput(file, "rb");
     if (!opened) {
         std::printf("\nError! Failed to open the file %s specified in length field of xml file.",
                     file.c_str());
@@ -205,7 +203,11 @@ bool XmlScriptRunner::constructPartitionInfoXML(NimrelCommand &command, std::str
             return false;
         }
         if (partition->start[0] == '-') {
-            const uint32_t address = list.PlaceNext(Text(partition->length));
+            const auto placed = list.PlaceNext(Text(partition->length));
+            if (!placed) {
+                return false;
+            }
+            const uint32_t address = *placed;
             const uint64_t flash = table_.MaxFlashAddress();
             if (uint64_t{address} + list.RunningLength() > flash) {
                 std::printf(

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -130,8 +131,10 @@ protected:
         return program_;
     }
 
+    // A run that outlives limit is killed (timedOut), so a hang fails the case.
     vrdn::testing::ProgramResult Run(const std::vector<std::string> &args, const std::string &input = "",
-                                     const std::filesystem::path &comDir = {}) {
+                                     const std::filesystem::path &comDir = {},
+                                     std::chrono::milliseconds limit = std::chrono::seconds(60)) {
         if (!tree_) {
             Tree();
         }
@@ -140,6 +143,7 @@ protected:
                        {"VRDN_TEST_UNIT_MS", "20"}};
         options.input = input;
         options.folder = console_->Folder();
+        options.limit = limit;
         return vrdn::testing::RunProgram(program_, args, options);
     }
 

@@ -121,8 +121,8 @@ TEST_F(AmbroskTest, MenuErasesAndFlashes) {
 
 TEST_F(AmbroskTest, MenuLoopBackSendsTheCountedPattern) {
     StartPhone(TableRecord(DefaultEntries(), kDefault));
-    // 0, a negative count and 0x80000 send nothing.
-    const auto result = Run({"-i"}, "8\n0\n8\n-1\n8\n524288\n8\n300\n7\n");
+    // 0 and 0x80000 send nothing.
+    const auto result = Run({"-i"}, "8\n0\n8\n524288\n8\n300\n7\n");
     // The phone takes everything behind the loop-back start as loop data,
     // the write-back too, which then waits for an answer in vain.
     EXPECT_NE(result.out.find("\nError, failed to write partition table back to device."), std::string::npos);
@@ -139,6 +139,32 @@ TEST_F(AmbroskTest, MenuLoopBackSendsTheCountedPattern) {
     // Behind the 0x3D packet come the 300 bytes (and then the write-back).
     const auto packet = std::search(received.begin(), received.end(), pattern.begin(), pattern.end()) - 16;
     EXPECT_EQ(*packet, 0x3D);
+}
+
+TEST_F(AmbroskTest, MenuLoopBackTakesTheWholeAnswerAsTheCount) {
+    const std::string prompt = "Enter number of bytes to send to target: ";
+    const std::pair<std::string, std::string> refused[] = {
+        {"abc", "\nError, invalid number of bytes \"abc\"."},
+        {"-5", "\nError, invalid number of bytes \"-5\"."},
+        {"30x", "\nError, invalid number of bytes \"30x\"."},
+        {"", "\nError, invalid number of bytes \"\"."},
+    };
+    for (const auto &[answer, message] : refused) {
+        StartPhone(TableRecord(DefaultEntries(), kDefault));
+        const auto result = Run({"-i"}, "8\n" + answer + "\n7\n");
+        EXPECT_EQ(Between(result.out), prompt + message);
+        EXPECT_EQ(result.status, kFailed) << answer;
+        EXPECT_EQ(phone_->SizedLoopbackStarts(), 0u);
+        ExpectWrittenBack(1);
+    }
+    // Counts out of range send nothing and are no failure.
+    for (const std::string answer : {"0", "524288", "99999999999999999999999"}) {
+        StartPhone(TableRecord(DefaultEntries(), kDefault));
+        const auto result = Run({"-i"}, "8\n" + answer + "\n7\n");
+        EXPECT_EQ(Between(result.out), prompt);
+        EXPECT_EQ(result.status, 0) << answer;
+        ExpectWrittenBack(1);
+    }
 }
 
 TEST_F(AmbroskTest, EndOfInputLeavesTheMenuAndFailsAQuestion) {

@@ -1,6 +1,8 @@
 // Text and XML scripts at process level: create, flash, erase and their
 // failures, against the phone of the USB code set.
 
+#include <sys/stat.h>
+
 #include "AmbroskFixture.h"
 
 namespace ambrosk_test {
@@ -31,6 +33,10 @@ std::string Crlf(const std::string &text) {
         out += c == '\n' ? std::string("\r\n") : std::string(1, c);
     }
     return out;
+}
+
+std::string Xml(const std::string &commands) {
+    return "<UsbDownload version=\"1\">" + commands + "</UsbDownload>";
 }
 
 TEST_F(AmbroskTest, TextScriptCreatesTheDefaultTable) {
@@ -96,6 +102,67 @@ TEST_F(AmbroskTest, AFailedTextCreateKeepsTheReceivedTableAndExitsZero) {
         EXPECT_EQ(result.status, 0);
         ExpectWrittenBack(1);
         EXPECT_EQ(PhoneTable(), Exchange(received));
+    }
+}
+
+struct TypoCase {
+    std::vector<std::string> args;
+    std::string script; // s.txt, s.xml or the menu's answers
+    std::string message;
+    int status;
+};
+
+TEST_F(AmbroskTest, APartitionFieldWithATypoIsRefusedBeforeTheTableIsBuilt) {
+    // The command line's reader would take the digits before the typo (or
+    // none) and commit an entry the script never asked for.
+    const std::string construct = "\nError, failed to construct  partition table, exit!";
+    const std::string boot = "name=boot\nlength=0x500000\naddress=0x1000000\nattribute=ro\n";
+    const auto text = [&](const std::string &length, const std::string &address) {
+        return ":command=create\n" + boot + "name=system\nlength=" + length + "\naddress=" + address +
+               "\nattribute=\n:endcmd\n";
+    };
+    const auto xml = [](const std::string &length, const std::string &address) {
+        return Xml("<Command name=\"create\"><Partition name=\"system\" address=\"" + address +
+                   "\" length=\"" + length + "\"/></Command>");
+    };
+    const auto length = [](const std::string &field) {
+        return "\nError, invalid partition length \"" + field + "\".";
+    };
+    const auto address = [](const std::string &field) {
+        return "\nError, invalid partition address \"" + field + "\".";
+    };
+    const TypoCase cases[] = {
+        {{"-b", "s.txt"}, text("0x200000zz", "0x7d04000"), length("0x200000zz") + construct, 0},
+        {{"-b", "s.txt"}, text("0x200000", "0x7d0400O"), address("0x7d0400O") + construct, 0},
+        {{"-b", "s.txt"}, text("0x20000O", "-"), length("0x20000O") + construct, 0},
+        {{"-b", "s.txt"}, text("-5", "0x7d04000"), length("-5") + construct, 0},
+        {{"-b", "s.txt"}, text("5MB", "0x7d04000"), length("5MB") + construct, 0},
+        {{"-b", "s.txt"}, text("0x", "0x7d04000"), length("0x") + construct, 0},
+        {{"-b", "s.txt"}, text("0x200000", "08"), address("08") + construct, 0},
+        {{"-b", "s.xml"}, xml("0x200000zz", "0x7d04000"), length("0x200000zz") + construct, kFailed},
+        {{"-b", "s.xml"}, xml("0x20000O", "-"), length("0x20000O") + construct, kFailed},
+        {{"-b", "s.xml"}, xml("0x200000", "0x7d0400O"), address("0x7d0400O") + construct, kFailed},
+        {{"-i"},
+         "1\ny\nn\nsystem\n0x7d0400O\n0x200000\n\ny\n7\n",
+         "\nconfirm: y/n " + address("0x7d0400O"),
+         kFailed},
+        {{"-i"}, "1\ny\nn\nsystem\n-\n0x20000O\n\n7\n", "(ro/lk): " + length("0x20000O"), kFailed},
+    };
+    for (const TypoCase &c : cases) {
+        const Bytes received = TableRecord({{"old", 0x01000000, 0x100000}}, kHead + "1M@0x1000000(old)");
+        StartPhone(received);
+        std::string input;
+        if (c.args[0] == "-b") {
+            File(c.args[1], c.script);
+        } else {
+            input = c.script;
+        }
+        const auto result = Run(c.args, input);
+        EXPECT_NE(result.out.find(c.message + "unloadPartition table to address: "), std::string::npos)
+            << result.out;
+        EXPECT_EQ(result.status, c.status) << c.script;
+        ExpectWrittenBack(1);
+        EXPECT_EQ(PhoneTable(), Exchange(received)) << c.script;
     }
 }
 
@@ -223,11 +290,41 @@ TEST_F(AmbroskTest, PartitionImagesByKindAndTheNinetyFivePerCentRule) {
     EXPECT_EQ(GetLe32(table, 1040 + 128 + 28), 1900u);
 }
 
-// ---- XML scripts
-
-std::string Xml(const std::string &commands) {
-    return "<UsbDownload version=\"1\">" + commands + "</UsbDownload>";
+TEST_F(AmbroskTest, AFifoForAnImageOrALengthIsRefusedAtOnce) {
+    // Opened for reading, a FIFO without a writer would block with the port
+    // open and the table never written back.
+    const std::string back = "unloadPartition table to address: 0x7c00000\n";
+    const TypoCase cases[] = {
+        {{"-b", "s.txt"},
+         ":command=flash\nname=boot\nfile=pipe\n:endcmd\n",
+         "\nFlashing boot partition:\n\nError, failed to open image file pipe." + back,
+         0},
+        {{"-b", "s.xml"},
+         Xml("<Command name=\"flash\"><Partition name=\"boot\" image=\"pipe\"/></Command>"),
+         "\nFlashing boot partition:\n\nError, failed to open image file pipe." + back,
+         kFailed},
+        {{"-b", "s.xml"},
+         Xml("<Command name=\"create\"><Partition name=\"a\" address=\"-\" length=\"pipe\"/></Command>"),
+         "\nError! Failed to open the file pipe specified in length field of xml file."
+         "\nError, failed to construct  partition table, exit!" +
+             back,
+         kFailed},
+    };
+    for (const TypoCase &c : cases) {
+        StartPhone(TableRecord(DefaultEntries(), kDefault));
+        ASSERT_EQ(::mkfifo((console_->Folder() / "pipe").c_str(), 0600), 0);
+        File(c.args[1], c.script);
+        const auto result = Run(c.args, "", {}, std::chrono::seconds(20));
+        EXPECT_FALSE(result.timedOut) << c.script;
+        EXPECT_NE(result.out.find(c.message), std::string::npos) << result.out;
+        EXPECT_EQ(result.status, c.status) << c.script;
+        ExpectWrittenBack(1);
+        EXPECT_EQ(PhoneTable(), Exchange(TableRecord(DefaultEntries(), kDefault)));
+    }
 }
+
+// ---- XML scripts
+// ---- XML scripts
 
 TEST_F(AmbroskTest, XmlCreatesTheDefaultTableAndShowsIt) {
     StartPhone();
@@ -376,6 +473,40 @@ TEST_F(AmbroskTest, XmlEraseAndFlash) {
     EXPECT_EQ(std::string(table.begin() + 16, table.begin() + 16 + cmdline.size() + 1), cmdline + '\0');
     EXPECT_EQ(GetLe32(table, 12), cmdline.size());
     EXPECT_EQ(GetLe32(table, 1040 + 3 * 32 + 28), 100u);
+}
+
+TEST_F(AmbroskTest, TheDocumentedExampleKeepsItsTableOutsideEveryPartition) {
+    const std::string doc = vrdn::testing::TempDir::ReadFile(XML_SCRIPT_DOC);
+    const size_t begin = doc.find("```xml\n");
+    ASSERT_NE(begin, std::string::npos);
+    const size_t end = doc.find("```", begin + 7);
+    const std::string script = doc.substr(begin + 7, end - begin - 7);
+    const size_t at = script.find("tableAddress=\"");
+    ASSERT_NE(at, std::string::npos);
+    const uint32_t tableAddress = static_cast<uint32_t>(std::stoul(script.substr(at + 14), nullptr, 0));
+    StartPhone(TableRecord(DefaultEntries(), kDefault));
+    const std::string boot(1000, 'b');
+    File("boot.img", boot);
+    File("system.img", std::string(2112, 's'));
+    File("s.xml", script);
+    const auto result = Run({"-b", "s.xml"});
+    ASSERT_EQ(result.status, 0) << result.out;
+    ExpectWrittenBack(1, tableAddress);
+    const Bytes table = PhoneTable(tableAddress);
+    ASSERT_EQ(GetLe32(table, 0), 0xBABEFACEu);
+    const uint32_t count = GetLe32(table, 4);
+    EXPECT_EQ(count, 4u);
+    for (uint32_t i = 0; i < count && i < 16; ++i) {
+        const uint64_t start = GetLe32(table, 1040 + 32 * i + 16);
+        const uint64_t length = GetLe32(table, 1040 + 32 * i + 20);
+        EXPECT_TRUE(tableAddress + 2048ull <= start || start + length <= tableAddress)
+            << "table at " << std::hex << tableAddress << " inside partition " << i << " at " << start;
+        const auto name = reinterpret_cast<const char *>(&table[1040 + 32 * i]);
+        if (std::string(name, strnlen(name, 16)) == "boot") {
+            const Bytes flashed = phone_->ReadMemory(static_cast<uint32_t>(start), boot.size());
+            EXPECT_EQ(std::string(flashed.begin(), flashed.end()), boot);
+        }
+    }
 }
 
 struct LibraryCase {

@@ -259,6 +259,45 @@ TEST(PartitionListBuilder, PlacesByTheLengthAsACommandLineReadsIt) {
     EXPECT_EQ(list.Cmdline(), kHead + "1M@0x1(a)ro,-(b)");
 }
 
+TEST(PartitionListBuilder, TakesOnlyWholeNumbersOfTheCommandLine) {
+    struct Field {
+        std::string length;
+        std::string address;
+        bool taken;
+    };
+    const Field fields[] = {
+        {"0x1f", "0X7c20000", true},
+        {"017", "0", true},
+        {"512k", "42M", true},
+        {"1G", "4096", true},
+        {"-", "0x0", true},
+        {"0x200000zz", "0x7d04000", false},
+        {"0x200000", "0x7d0400O", false},
+        {"08", "0", false},
+        {"0x", "0", false},
+        {"K", "0", false},
+        {"5MB", "0", false},
+        {"-5", "0", false},
+        {"1M", "-", false},
+        {" 1M", "0", false},
+        {"1M", "0 ", false},
+        {"", "0", false},
+        {"1M", "", false},
+    };
+    PartitionTable table;
+    for (const Field &field : fields) {
+        vrdn::ambrosk::PartitionListBuilder list(table, kHead);
+        EXPECT_EQ(list.Append("a", field.length, &field.address, ""), field.taken)
+            << field.length << "@" << field.address;
+        EXPECT_EQ(list.Cmdline(), field.taken ? kHead + field.length + "@" + field.address + "(a)" : kHead);
+        if (field.address == "0" && !field.taken) {
+            // The same length placed by "-": refused, the running values stay.
+            EXPECT_FALSE(list.PlaceNext(field.length).has_value()) << field.length;
+            EXPECT_EQ(list.PlaceNext("1M"), 0x07C04000u);
+        }
+    }
+}
+
 TEST(TextScriptRunner, ALineThatCannotBeReadEndsTheRun) {
     // The file is shorter than the length taken at open: the line reads fail.
     const std::pair<std::string, std::string> cases[] = {

@@ -43,18 +43,33 @@ void DropQtNoise(QtMsgType type, const QMessageLogContext &context, const QStrin
     }
 }
 
-// A whole number of seconds, 0 to a day; anything else is a usage error.
-bool ParseSeconds(const std::string &text, std::chrono::seconds *seconds) {
-    constexpr long kDay = 86400;
+// The whole text as a decimal number from 0 to most; anything else is a
+// usage error.
+bool ParseWhole(const std::string &text, long most, long *value) {
     char *end = nullptr;
     errno = 0;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || end == nullptr || *end != '\0' || errno != 0 || value < 0 || value > kDay) {
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || end == nullptr || *end != '\0' || errno != 0 || parsed < 0 || parsed > most) {
+        return false;
+    }
+    *value = parsed;
+    return true;
+}
+
+// A whole number of seconds, 0 to a day.
+bool ParseSeconds(const std::string &text, std::chrono::seconds *seconds) {
+    constexpr long kDay = 86400;
+    long value = 0;
+    if (!ParseWhole(text, kDay, &value)) {
         return false;
     }
     *seconds = std::chrono::seconds(value);
     return true;
 }
+
+// The large images grow by a quarter MiB each per unit of scale; the bound
+// keeps a sample within memory.
+constexpr long kMaxScale = 1024;
 
 int Usage() {
     std::fputs(kUsageText, stderr);
@@ -82,7 +97,11 @@ int main(int argc, char **argv) {
             make = true;
             sample.root = value;
         } else if (flag == "--scale") {
-            sample.scale = std::strtoull(value.c_str(), nullptr, 10);
+            long scale = 0;
+            if (!ParseWhole(value, kMaxScale, &scale)) {
+                return Usage();
+            }
+            sample.scale = static_cast<uint64_t>(scale);
         } else if (flag == "--language") {
             sample.languageFile = value;
         } else if (flag == "--program-folder") {

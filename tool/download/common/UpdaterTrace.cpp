@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "sorvind/DownloadSettings.h"
@@ -48,8 +49,18 @@ std::string RunLogFileName(int64_t seconds) {
 
 int OpenRunLogFile() {
     const std::string name = RunLogFileName(vrdn::platform::Now().seconds);
-    // A planted link must not redirect the write.
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, kLogFileMode);
+    // A planted link must not redirect the write, nor a FIFO of that name
+    // block the open (or take the log): regular files only.
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                    kLogFileMode);
+    struct stat status {};
+    if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (fd >= 0) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
     FILE *file = fd >= 0 ? fdopen(fd, "w") : nullptr;
     if (file == nullptr) {
         if (fd >= 0) {

@@ -1,10 +1,12 @@
 // Trace levels, the 511-character cut, the per-run log file and its name.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
+#include <vector>
 
 #include "DownloadTestFixture.h"
 #include "sorvind/DownloadSettings.h"
@@ -92,6 +94,35 @@ TEST_F(TraceTest, PlantedLinkIsNotFollowedAndGives201) {
     EXPECT_NE(printed.find(".txt) for logging.\n"), std::string::npos);
     EXPECT_FALSE(sorvind::RunLogFileOpen());
     EXPECT_EQ(vrdn::testing::TempDir::ReadFile(target), "untouched");
+}
+
+TEST_F(TraceTest, FifoOfTheLogNameIsRefusedWithoutBlockingAndGives201) {
+    // Without a reader a blocking open would wait for ever (the case then
+    // fails by its time-out); with one, traces would go down the FIFO.
+    for (const bool reader : {false, true}) {
+        const int64_t now = vrdn::platform::Now().seconds;
+        std::vector<int> readers;
+        for (int64_t s = now; s < now + 3; ++s) {
+            const std::string name = sorvind::RunLogFileName(s);
+            std::filesystem::remove(name);
+            ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+            if (reader) {
+                readers.push_back(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+                ASSERT_GE(readers.back(), 0);
+            }
+        }
+        std::string printed;
+        {
+            vrdn::testing::DescriptorCapture out(STDOUT_FILENO);
+            EXPECT_EQ(sorvind::OpenRunLogFile(), 201) << reader;
+            printed = out.Text();
+        }
+        for (const int fd : readers) {
+            ::close(fd);
+        }
+        EXPECT_EQ(printed.rfind("\nFatal Error, failed to open the file (vrdnUSBDl_", 0), 0u) << printed;
+        EXPECT_FALSE(sorvind::RunLogFileOpen());
+    }
 }
 
 } // namespace
