@@ -46,17 +46,7 @@ QWidget *CellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     return new CellEdit(list_, parent, index.row(), index.column(), list_->GetEndEditOnKillFocus());
 }
 
-void CellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const {
-    if (auto *edit = qobject_cast<CellEdit *>(editor)) {
-        edit->setText(index.data(Qt::EditRole).toString());
-    }
-}
-
-void CellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const {
-    if (auto *edit = qobject_cast<CellEdit *>(editor)) {
-        model->setData(index, edit->text().toUtf8(), Qt::EditRole);
-    }
-}
+void CellDelegate::setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const {}
 
 void CellDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &,
                                         const QModelIndex &index) const {

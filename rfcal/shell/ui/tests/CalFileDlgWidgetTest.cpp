@@ -203,6 +203,24 @@ TEST_F(CalmiraWindow, ADoubleClickedDecValueIsWrittenBack) {
     EXPECT_TRUE(Text(1002).endsWith("to edit."));
 }
 
+// The editor's text reaches the record only when the edit ends in it; Qt's
+// own commit of an editor through the delegate writes nothing.
+TEST_F(CalmiraWindow, AnEditReachesTheRecordOnlyWhenItEnds) {
+    OpenThroughTheLink(dir.WriteFile("x.bin", Pattern(1064)).string());
+    const auto record = dialog.Core().sNewCalibMeasVer3.bytes;
+    CellEdit *edit = EditDecValue(0);
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, "258");
+    List().itemDelegate()->setModelData(edit, List().model(), List().model()->index(0, 1));
+    EXPECT_EQ(dialog.Core().fieldEntries[0].value, 1);
+    EXPECT_EQ(dialog.Core().sNewCalibMeasVer3.bytes, record);
+    EXPECT_EQ(List().GetActiveEdit(), edit);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(dialog.Core().fieldEntries[0].value, 258);
+    EXPECT_EQ(dialog.Core().sNewCalibMeasVer3.bytes[0], 2);
+    EXPECT_EQ(Cell(0, 2), "0x2");
+}
+
 TEST_F(CalmiraWindow, EditsEndedEachWay) {
     struct Case {
         const char *name;

@@ -1,6 +1,5 @@
 #include "ListHost.h"
 
-#include "calmira_ui/CellDelegate.h"
 #include "calmira_ui/CellEdit.h"
 #include "calmira_ui/CellListModel.h"
 
@@ -432,24 +431,6 @@ TEST(CalmiraCellList, TheModelPassesQtsTesterAndTakesEdits) {
     EXPECT_TRUE(model.setData(model.index(6, 1), QByteArray("12345"), CellListModel::kCancelledEditRole));
     EXPECT_EQ(parent.endTextMax, 5);
     EXPECT_EQ(parent.calls, (std::vector<std::string>{"end 4,1 -17", "end 6,1 (null)"}));
-}
-
-// The delegate makes the editor and hands its text to the model.
-TEST(CalmiraCellList, TheDelegateMakesTheEditorAndWritesThroughTheModel) {
-    ListHost host;
-    auto *delegate = qobject_cast<CellDelegate *>(host.list.itemDelegate());
-    ASSERT_NE(delegate, nullptr);
-    const QModelIndex index = host.list.model()->index(2, 1);
-    QStyleOptionViewItem option;
-    std::unique_ptr<QWidget> editor(delegate->createEditor(host.list.viewport(), option, index));
-    auto *edit = qobject_cast<CellEdit *>(editor.get());
-    ASSERT_NE(edit, nullptr);
-    delegate->setEditorData(edit, index);
-    EXPECT_EQ(edit->text(), "r2c1");
-    edit->setText("31");
-    delegate->setModelData(edit, host.list.model(), index);
-    EXPECT_EQ(host.parent.calls, std::vector<std::string>{"end 2,1 31"});
-    edit->Drop();
 }
 
 } // namespace

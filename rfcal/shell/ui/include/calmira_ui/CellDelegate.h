@@ -11,7 +11,8 @@ class CellListCtrl;
 
 // Paints every cell of its list from a copy of the cell's record (check box,
 // image, progress bar, text, focus frame; nothing of the base is drawn) and
-// makes the in-place editor of a cell and hands its text to the model.
+// makes the in-place editor of a cell. The editor's text reaches the model
+// only through its list, when the edit ends (CellListCtrl::EndCellEdit).
 class CellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -22,7 +23,8 @@ public:
     // A CellEdit over the cell; its list opens it with the starting text.
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    // Writes nothing: an edit that Qt would commit here would reach the
+    // parent a second time.
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     // The cell's text area, cut to the view's right edge, one pixel higher
     // and two lower.
