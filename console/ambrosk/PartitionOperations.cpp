@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "imagetools/StdioFile.h"
 #include "sorvind/usb/UsbDownload.h"
 #include "sorvind/usb/UsbService.h"
+#include "vrdn/platform/file.h"
 
 namespace vrdn::ambrosk {
 
@@ -52,7 +52,7 @@ int PartitionOperations::flashPartition(const char *name, const char *path) {
     }
     // Never blocks, and takes regular files only: a FIFO would hang the run
     // with the port open and the table not yet written back.
-    const imagetools::StdioFile image = imagetools::StdioFile::OpenInput(path, "rb");
+    const vrdn::platform::FilePtr image(vrdn::platform::OpenRegularFile(path, "rb"));
     if (!image) {
         std::printf("\nError, failed to open image file %s.", path);
         return -1;

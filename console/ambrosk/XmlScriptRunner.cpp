@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "PartitionListBuilder.h"
-#include "imagetools/StdioFile.h"
 #include "vrdn/platform/dynlib.h"
+#include "vrdn/platform/file.h"
 
 namespace vrdn::ambrosk {
 
@@ -158,7 +158,7 @@ int XmlScriptRunner::createPartitionTableExXML(NimrelCommand &command) {
 bool XmlScriptRunner::LengthFromFile(NimrelPartition &partition) {
     const std::string file = Text(partition.length);
     // Regular files only, opened without blocking: a FIFO would hang the run.
-    const imagetools::StdioFile opened = imagetools::StdioFile::OpenInput(file, "rb");
+    const vrdn::platform::FilePtr opened(vrdn::platform::OpenRegularFile(file, "rb"));
     if (!opened) {
         std::printf("\nError! Failed to open the file %s specified in length field of xml file.",
                     file.c_str());

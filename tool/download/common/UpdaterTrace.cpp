@@ -1,14 +1,13 @@
 #include "sorvind/UpdaterTrace.h"
 
 #include <cstdarg>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sys/types.h>
 
 #include "sorvind/DownloadSettings.h"
 #include "sorvind_result.h"
 #include "vrdn/platform/clock.h"
 #include "vrdn/platform/debug.h"
+#include "vrdn/platform/file.h"
 
 namespace sorvind {
 
@@ -51,21 +50,8 @@ int OpenRunLogFile() {
     const std::string name = RunLogFileName(vrdn::platform::Now().seconds);
     // A planted link must not redirect the write, nor a FIFO of that name
     // block the open (or take the log): regular files only.
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                    kLogFileMode);
-    struct stat status {};
-    if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
-        ::close(fd);
-        fd = -1;
-    }
-    if (fd >= 0) {
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    }
-    FILE *file = fd >= 0 ? fdopen(fd, "w") : nullptr;
+    FILE *file = vrdn::platform::CreateRegularFile(name, "w", vrdn::platform::AtLink::Refuse, kLogFileMode);
     if (file == nullptr) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
         std::printf("\nFatal Error, failed to open the file (%s) for logging.\n", name.c_str());
         return TOOL_RESULT_FILE_OPEN_ERROR;
     }

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "vrdn/platform/file.h"
+
 namespace vrdn::imagetools {
 
 // An owned stdio stream. Close() reports what stdio may only tell at the
@@ -20,22 +22,14 @@ public:
     // An empty object when fopen fails (errno tells why).
     static StdioFile Open(const std::string &path, const char *mode);
 
-    // Opens an existing file for reading (mode "r", "rb" or "rb+") without
-    // blocking and only when it is a regular file: a FIFO or a device must
-    // never hang a tool, nor a folder pass for an empty image. Otherwise an
-    // empty object, errno EISDIR for a folder and EINVAL for anything else,
-    // and `*notRegular` (when given) true.
+    // Opens an existing regular file without blocking (mode "r", "rb" or
+    // "rb+"); see platform::OpenRegularFile.
     static StdioFile OpenInput(const std::string &path, const char *mode = "rb", bool *notRegular = nullptr);
 
-    // What CreateOutput does with a symbolic link at the name.
-    enum class AtLink { Refuse, Replace };
+    using AtLink = platform::AtLink;
 
-    // Creates or empties a regular file for writing ("w" or "wb") without
-    // following a link at the name and without blocking: a link planted
-    // there must not lead the write outside the folder, nor a FIFO hang the
-    // tool. A link is refused (errno ELOOP) or, with AtLink::Replace, removed
-    // and a new file made in its place; anything else that is not a regular
-    // file is refused (errno EISDIR for a folder, EINVAL otherwise).
+    // Creates or empties a regular file ("w" or "wb") without following a
+    // link at the name and without blocking; see platform::CreateRegularFile.
     static StdioFile CreateOutput(const std::string &path, const char *mode = "wb",
                                   AtLink atLink = AtLink::Refuse);
 

@@ -1,6 +1,7 @@
 #pragma once
-// Whole-buffer writes, atomic file replacement and 64-bit file reads, shared
-// by every library that keeps files of its own.
+// Whole-buffer writes, atomic file replacement, opens that never block or
+// follow a planted link, and 64-bit file reads, shared by every library that
+// keeps files of its own.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,27 @@ struct FileCloser {
     void operator()(std::FILE *file) const noexcept { std::fclose(file); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens an existing file as a stream (mode "r", "rb", "rb+", ...) without
+// blocking and only when it is a regular file: a FIFO or a device named in
+// a list or a script must never hang a tool, nor a folder pass for an empty
+// file. Otherwise null, errno EISDIR for a folder and EINVAL for anything
+// else, and `*notRegular` (when given) true.
+VRDN_PLATFORM_API std::FILE *OpenRegularFile(const std::string &path, const char *mode,
+                                             bool *notRegular = nullptr);
+
+// What CreateRegularFile does with a symbolic link at the name.
+enum class AtLink { Refuse, Replace };
+
+// Creates or empties a regular file for writing ("w" or "wb") without
+// following a link at the name and without blocking: a link planted there
+// must not lead the write outside the folder, nor a FIFO hang the tool. A
+// link is refused (errno ELOOP) or, with AtLink::Replace, removed and a new
+// file made in its place; anything else that is not a regular file is
+// refused (errno EISDIR for a folder, EINVAL otherwise). A new file gets
+// newFileMode narrowed by the umask.
+VRDN_PLATFORM_API std::FILE *CreateRegularFile(const std::string &path, const char *mode,
+                                               AtLink atLink = AtLink::Refuse, mode_t newFileMode = 0666);
 
 // Writes every byte, resuming after signals and partial writes. False on an
 // error (errno tells which) or when the descriptor takes no more bytes.
