@@ -1,5 +1,6 @@
 // Opens of named files that never block on a FIFO or a device and never
-// write through a link planted at the name.
+// write through a link planted at the name, and the same-file test that
+// keeps outputs off inputs.
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -27,6 +28,12 @@ std::FILE *StreamOf(int fd, const char *mode) {
 }
 
 } // namespace
+
+bool SameFile(const std::filesystem::path &a, const std::filesystem::path &b) {
+    std::error_code ec;
+    const bool same = std::filesystem::equivalent(a, b, ec);
+    return !ec && same;
+}
 
 std::FILE *OpenRegularFile(const std::string &path, const char *mode, bool *notRegular) {
     if (notRegular) {

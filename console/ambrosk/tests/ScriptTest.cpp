@@ -324,7 +324,6 @@ TEST_F(AmbroskTest, AFifoForAnImageOrALengthIsRefusedAtOnce) {
 }
 
 // ---- XML scripts
-// ---- XML scripts
 
 TEST_F(AmbroskTest, XmlCreatesTheDefaultTableAndShowsIt) {
     StartPhone();

@@ -48,12 +48,6 @@ bool AtEnd(std::FILE *in) {
     return false;
 }
 
-bool SameFile(const std::filesystem::path &a, const std::filesystem::path &b) {
-    std::error_code ec;
-    const bool same = std::filesystem::equivalent(a, b, ec);
-    return !ec && same;
-}
-
 std::optional<std::uint64_t> FileSize(const std::filesystem::path &path) {
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);

@@ -116,7 +116,7 @@ int ImageListConverter::CreateBinFromImageList(const std::wstring &listPath, con
             run_.Out("\nProgram Exit!\n");
             return Stop(output, outputName);
         }
-        const PackResult packed = PackImageRecords(entry, output, outputName);
+        const PackResult packed = PackImageRecords(entry, *entry.address, output, outputName);
         if (packed == PackResult::Refused) {
             run_.Out("\nProgram Exit!\n");
         }
@@ -139,11 +139,10 @@ int ImageListConverter::CreateBinFromImageList(const std::wstring &listPath, con
 }
 
 ImageListConverter::PackResult ImageListConverter::PackImageRecords(const ImageListEntry &entry,
-                                                                    RecordOutput &output,
+                                                                    std::uint32_t address, RecordOutput &output,
                                                                     const std::string &outputName) {
     ConversionState &conversion = run_.conversion;
     const std::uint32_t recordLength = run_.gdwRecordLengh;
-    const std::uint32_t address = entry.address.value_or(0);
     if (entry.name.empty()) {
         run_.Out("Error, Empty image file name.\n");
         return PackResult::Refused;

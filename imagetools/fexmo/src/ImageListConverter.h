@@ -24,7 +24,8 @@ public:
         Refused, // the run stops after "Program Exit!"
         Raised,  // the run ends at once, its report already written
     };
-    PackResult PackImageRecords(const ImageListEntry &entry, RecordOutput &output,
+    // `address` is the entry's address, already read whole.
+    PackResult PackImageRecords(const ImageListEntry &entry, std::uint32_t address, RecordOutput &output,
                                 const std::string &outputName);
 
     // The names of the images a list names, read without any message; used to

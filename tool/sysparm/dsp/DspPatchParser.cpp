@@ -8,6 +8,7 @@
 #include "ParmLineReader.h"
 #include "ParseStatus.h"
 #include "sorvind_result.h"
+#include "vrdn/platform/file.h"
 
 namespace vrdn::sysparm {
 
@@ -132,7 +133,7 @@ int DspPatchParser::Parse(const char *first, const char *second, const char *out
     line_ = 0;
     // The output is created before the second patch is read: never over a patch.
     for (const char *patch : {first, second}) {
-        if (patch != nullptr && IsSameFile(output, patch)) {
+        if (patch != nullptr && vrdn::platform::SameFile(output, patch)) {
             report_.Add("ERROR: output file %s is the patch file %s", output, patch);
             return TOOL_RESULT_FILE_CREATE_ERROR;
         }

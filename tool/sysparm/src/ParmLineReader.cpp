@@ -75,13 +75,6 @@ FileHandle OpenRegularFile(const std::string &path, bool noFollow) {
     return file;
 }
 
-bool IsSameFile(const char *a, const char *b) {
-    struct stat first {};
-    struct stat second {};
-    return ::stat(a, &first) == 0 && ::stat(b, &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
-}
-
 bool IsIncludeLine(const char *line) { return line != nullptr && std::strncmp(line, "#include", 8) == 0; }
 
 FileHandle OpenIncludeFile(const char *line, const char *includingPath, std::string *opened) {

@@ -15,10 +15,6 @@ using TokenList = std::array<char *, kMaxTokens>;
 // refused, never waited on); noFollow also refuses a symbolic link.
 FileHandle OpenRegularFile(const std::string &path, bool noFollow);
 
-// True when both names reach one existing file (same device and inode), be it
-// through the same name, other spellings, symbolic or hard links.
-bool IsSameFile(const char *a, const char *b);
-
 bool IsIncludeLine(const char *line);
 
 // Opens the file an include line names, in the folder of the including path;

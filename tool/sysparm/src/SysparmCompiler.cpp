@@ -15,6 +15,7 @@
 #include "Preprocessor.h"
 #include "sorvind_result.h"
 #include "sorvind_sysparm.h"
+#include "vrdn/platform/file.h"
 
 namespace vrdn::sysparm {
 
@@ -79,7 +80,7 @@ void FinishParseCall(CompilerState &state, int result, bool withLists) {
 
 bool RefusedAsSameFile(CompilerState &state, const char *aRole, const char *a, const char *bRole,
                        const char *b) {
-    if (!IsSameFile(a, b)) {
+    if (!vrdn::platform::SameFile(a, b)) {
         return false;
     }
     state.ReportPrintf("ERROR: %s %s is the %s %s", aRole, a, bRole, b);

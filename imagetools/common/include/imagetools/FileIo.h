@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "vrdn/platform/file.h"
+
 namespace vrdn::imagetools {
 
 // Buffer size of the block copies.
@@ -26,7 +28,7 @@ bool AtEnd(std::FILE *in);
 
 // True when both names reach the same file (links included); false when
 // either does not exist.
-bool SameFile(const std::filesystem::path &a, const std::filesystem::path &b);
+using platform::SameFile;
 
 // Size from the file system; nothing when it cannot be had.
 std::optional<std::uint64_t> FileSize(const std::filesystem::path &path);

@@ -24,6 +24,11 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// True when both names reach the same file (same device and inode: other
+// spellings, symbolic and hard links included); false when either does not
+// exist. Outputs are kept off their inputs with it.
+VRDN_PLATFORM_API bool SameFile(const std::filesystem::path &a, const std::filesystem::path &b);
+
 // Opens an existing file as a stream (mode "r", "rb", "rb+", ...) without
 // blocking and only when it is a regular file: a FIFO or a device named in
 // a list or a script must never hang a tool, nor a folder pass for an empty
